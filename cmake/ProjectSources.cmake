@@ -1,0 +1,27 @@
+# Source layout: each folder's *.cpp is portable; a folder's win32/ subfolder
+# holds Windows-only code and joins the win32 build only. Files ending in
+# Mmx.cpp hold MMX rows and are compiled with -mmmx.
+
+function(project_glob out dir)
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  foreach(f IN LISTS found)
+    if(f MATCHES "Mmx\\.cpp$")
+      set_source_files_properties(${f} PROPERTIES COMPILE_OPTIONS "-mmmx")
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Collects the portable files of each folder and, in the win32 build, its win32/ files.
+function(project_sources out)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    project_glob(portable ${dir})
+    list(APPEND all ${portable})
+    if(WIN32_BUILD)
+      project_glob(windows ${dir}/win32)
+      list(APPEND all ${windows})
+    endif()
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs what a fresh machine lacks for both builds; safe to run again.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
+for p in cmake ninja-build g++ googletest libpng-dev zlib1g-dev \
+         g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32 dpkg-dev; do
+  have "$p" || need+=("$p")
+done
+srcfile=/etc/apt/sources.list.d/project-deb-src.sources
+if [ ! -f "$srcfile" ]; then
+  # deb-src twin of each binary source, with the same signing key
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  key=/usr/share/keyrings/debian-archive-keyring.gpg
+  cat <<SRC | $SUDO tee "$srcfile" >/dev/null
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: $key
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $codename-security
+Components: main
+Signed-By: $key
+SRC
+  need+=(__update)
+fi
+if [ ${#need[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  pk=(); for p in "${need[@]}"; do [ "$p" = __update ] || pk+=("$p"); done
+  [ ${#pk[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${pk[@]}" >/dev/null
+fi
+
+# libpng for win32, cross-built from Debian's patched source package.
+prefix="$here/build/deps/win32"
+if [ ! -f "$prefix/lib/libpng16.a" ] && [ ! -f "$prefix/lib/libpng.a" ]; then
+  work="$here/build/deps/src"
+  mkdir -p "$work"
+  ( cd "$work"
+    if [ -z "$(ls -d libpng1.6-*/ 2>/dev/null)" ]; then
+      # newest source version a mirror serves (a security mirror may lag its index)
+      for v in $(apt-cache showsrc libpng1.6 | awk '/^Version:/{print $2}' | sort -rV); do
+        rm -f libpng1.6_*
+        apt-get source -qq "libpng1.6=$v" >/dev/null 2>&1 && break
+      done
+    fi
+    srcdir=$(ls -d "$work"/libpng1.6-*/ | head -n 1)
+    cmake -S "$srcdir" -B "$work/build-win32" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+      -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
+      -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+    cmake --build "$work/build-win32" >/dev/null
+    cmake --install "$work/build-win32" >/dev/null )
+fi
+echo "setup: done"
