@@ -18,3 +18,60 @@ constexpr uint16_t Widen8To16(uint32_t v)
 {
     return static_cast<uint16_t>(v * 257u);
 }
+
+// A real value truncated toward zero and clamped to 0..255 (NaN gives 0).
+// Clamping happens before the conversion, so no value is out of range for it.
+constexpr uint8_t TruncateToByte(double v)
+{
+    return v >= 255.0 ? uint8_t{255} : (v >= 1.0 ? static_cast<uint8_t>(v) : uint8_t{0});
+}
+
+// Grey of three 8-bit colour channels: (77 R + 151 G + 28 B) >> 8.
+constexpr uint32_t GreyFromRGB(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (77u * r + 151u * g + 28u * b) >> 8;
+}
+
+// Colour byte c of a premultiplied pixel with alpha a brought back to straight
+// colour, rounded: min(255, (c * 255 + a / 2) / a); alpha 0 gives 0.
+constexpr uint32_t RoundedUnpremultiply(uint32_t c, uint32_t a)
+{
+    if (a == 0)
+        return 0;
+    const uint32_t v = (c * 255u + a / 2u) / a;
+    return v < 255u ? v : 255u;
+}
+
+// Premultiply forms of the copy rows, kept apart from RoundedByteProduct
+// (which PremultiplyColor and the view converters use): the rounding term is
+// added before the >> 8 correction, so the result truncates slightly more
+// often. For a in 1..254 the two differ in 24 (c, a) pairs. Alpha 0 and 255
+// are handled by the callers (all zero, unchanged).
+//   8-bit:  t = c * a + 128,   (t + (t >> 8)) >> 8
+//   16-bit: t = c * a + 32768, (t + (t >> 16)) >> 16   (fits unsigned 32-bit)
+constexpr uint32_t PremultiplyByteTruncated(uint32_t c, uint32_t a)
+{
+    const uint32_t t = c * a + 128u;
+    return (t + (t >> 8)) >> 8;
+}
+
+constexpr uint32_t PremultiplyWordTruncated(uint32_t c, uint32_t a)
+{
+    const uint32_t t = c * a + 32768u;
+    return (t + (t >> 16)) >> 16;
+}
+
+// Unpremultiply forms of the copy rows: integer division, truncated, and a
+// channel at or above its alpha saturates (unlike RoundedUnpremultiply).
+// Alpha 0 and full alpha are handled by the callers.
+//   8-bit:  c < a ? c * 255 / a : 255
+//   16-bit: c < a ? c * 65535 / a : 65535
+constexpr uint32_t UnpremultiplyByteTruncated(uint32_t c, uint32_t a)
+{
+    return c < a ? c * 255u / a : 255u;
+}
+
+constexpr uint32_t UnpremultiplyWordTruncated(uint32_t c, uint32_t a)
+{
+    return c < a ? c * 65535u / a : 65535u;
+}
