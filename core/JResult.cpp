@@ -9,17 +9,6 @@
 #include <string>
 #include <vector>
 
-// Library global: the shared out-of-memory error. It must exist before any
-// result can fail to allocate its error, so it is built at load (library
-// globals are to be gathered in one translation unit in a fixed order; until
-// then it lives here) and never deleted by a result.
-static CJException g_outOfMemoryError(keErrOutOfMemory, 0, false, false, 0, 0);
-
-CJException& GetOutOfMemoryException()
-{
-    return g_outOfMemoryError;
-}
-
 // ---- CJException -------------------------------------------------------------
 
 CJException::CJException(int code, int extra1, bool heap, bool pending, int extra2, int extra3)
@@ -195,7 +184,7 @@ int CJResult::Assign(int code, int extra1, int extra2, int extra3)
         fresh = NewHeapError(code, extra1, extra2, extra3);
         if (!fresh)
         {
-            fresh = &g_outOfMemoryError;
+            fresh = &GetOutOfMemoryException();
             fresh->m_pending = 1;
         }
     }
@@ -225,7 +214,7 @@ int CJResult::FromException(const CJException& caught)
         if (fresh)
             fresh->m_heap = 1;
         else
-            fresh = &g_outOfMemoryError;
+            fresh = &GetOutOfMemoryException();
         fresh->m_pending = 1;
     }
     const int count = fresh ? fresh->AddRef() : 0;

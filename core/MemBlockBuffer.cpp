@@ -21,27 +21,10 @@ JHRESULT AnswerInterface(TInterface* self, void** object)
 }
 }  // namespace
 
-// Library globals: the module's allocator, created at load, released at
-// unload, and the empty holder meaning "no buffer" (constant-initialised).
-// They are to join the other library globals in one file in a fixed order.
-static CBlockAllocatorPtr g_blockAllocator;
-[[maybe_unused]] static const bool g_blockAllocatorCreated = (CreateBlockAllocator(g_blockAllocator), true);
-static const CBlockBufferPtr g_emptyBlockBuffer;
-
 void CreateBlockAllocator(CBlockAllocatorPtr& out)
 {
     CBlockAllocator* allocator = new (std::nothrow) CBlockAllocator();
     out = CBlockAllocatorPtr(allocator);
-}
-
-CBlockAllocatorPtr& GetBlockAllocator()
-{
-    return g_blockAllocator;
-}
-
-const CBlockBufferPtr& GetEmptyBlockBuffer()
-{
-    return g_emptyBlockBuffer;
 }
 
 // ---- CBlockAllocator ----------------------------------------------------------------
