@@ -1,0 +1,25 @@
+// The test host's command line.
+#pragma once
+
+#include "tools/testhost/FilterSession.h"
+
+#include <string>
+
+struct CHostOptions
+{
+    std::string plugin;
+    std::string input;
+    std::string mask;
+    std::string output;
+    bool hasSelector = false;
+    int16_t selector = 0;
+    bool strict = false;
+    bool verbose = false;
+    bool help = false;
+    CSessionOptions session;
+};
+
+// false with a message for an unknown option, a bad value or a missing argument.
+bool ParseHostOptions(int argc, const char* const* argv, CHostOptions& options, std::string& error);
+
+const char* HostUsage();
