@@ -18,16 +18,24 @@ for preset in native win32; do
     failed=$((failed + 1)); status=1; continue
   fi
   echo "== $preset: test"
-  ctest --preset "$preset" -j "$jobs" || status=1
+  ctest --preset "$preset" -j "$jobs" | tee "build/$preset.ctest.log" || status=1
   log="build/$preset/Testing/Temporary/LastTest.log"
   if [ -f "$log" ]; then
+    # gtest programs count their cases; other tests (and programs that died
+    # before their summary) count as one case each, by ctest's verdict.
     p=$(grep -aoE '^\[  PASSED  \] [0-9]+ test' "$log" | awk '{s+=$4} END{print s+0}')
     f=$(grep -aoE '^\[  FAILED  \] [0-9]+ test' "$log" | awk '{s+=$4} END{print s+0}')
-    # a program that crashed or timed out reports no gtest summary
-    progs=$(grep -acE '^[0-9]+/[0-9]+ Testing:' "$log")
+    gfailed=$(grep -acE '^\[  FAILED  \] [0-9]+ test' "$log")
     summaries=$(grep -acE '^\[==========\] [0-9]+ tests? from .* ran\.' "$log")
-    crashed=$((progs - summaries)); [ "$crashed" -gt 0 ] || crashed=0
-    passed=$((passed + p)); failed=$((failed + f + crashed))
+    total=$(sed -nE 's/.* tests failed out of ([0-9]+).*/\1/p' "build/$preset.ctest.log" | tail -n 1)
+    pfailed=$(sed -nE 's/.*, ([0-9]+) tests failed out of.*/\1/p' "build/$preset.ctest.log" | tail -n 1)
+    total=${total:-0}; pfailed=${pfailed:-0}
+    other=$((total - summaries)); [ "$other" -ge 0 ] || other=0
+    ofailed=$((pfailed - gfailed)); [ "$ofailed" -ge 0 ] || ofailed=0
+    [ "$ofailed" -le "$other" ] || other=$ofailed
+    passed=$((passed + p + other - ofailed)); failed=$((failed + f + ofailed))
+  else
+    failed=$((failed + 1)); status=1
   fi
 done
 [ "$failed" -eq 0 ] || status=1
