@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -31,6 +33,32 @@ inline uint32_t AxisBound(int v, int lo)
 {
     const int d = v < lo ? lo - v : (v > lo + 63 ? v - (lo + 63) : 0);
     return static_cast<uint32_t>(d * d);
+}
+
+// One registered palette: an index byte and a known bit per colour cell;
+// bit (128 >> (cell & 7)) of byte (cell >> 3) is set once the cell's index
+// is stored.
+struct SPaletteCacheRecord
+{
+    static constexpr int kCells = 65536;
+
+    const uint8_t* palette;
+    int count;
+    uint8_t index[kCells];
+    uint8_t known[kCells / 8];
+};
+
+SPaletteCacheRecord* g_paletteCaches[kPaletteCacheSlots] = {};
+int g_registeredPaletteCount = 0;
+
+SPaletteCacheRecord** FindPaletteCacheSlot(const void* palette)
+{
+    for (SPaletteCacheRecord*& slot : g_paletteCaches)
+    {
+        if (slot != nullptr && slot->palette == palette)
+            return &slot;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -130,4 +158,60 @@ uint16_t FindNearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* palett
     cache->m_hashKey[slot] = key;
     cache->m_hashIndex[slot] = best;
     return best;
+}
+
+int NearestPaletteIndex(uint8_t r, uint8_t g, uint8_t b, const void* palette, int count)
+{
+    if (palette == nullptr)
+        return -1;
+    const uint8_t* entries = static_cast<const uint8_t*>(palette);
+    SPaletteCacheRecord** slot = FindPaletteCacheSlot(palette);
+    // A count other than the registered one would let the cache answer
+    // indices the caller's palette does not have: search instead.
+    if (slot == nullptr || (*slot)->count != count)
+        return FindNearestColor(r, g, b, entries, count, 4);
+
+    SPaletteCacheRecord& record = **slot;
+    const int cell = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+    uint8_t& known = record.known[cell >> 3];
+    const uint8_t bit = static_cast<uint8_t>(128 >> (cell & 7));
+    if ((known & bit) == 0)
+    {
+        known = static_cast<uint8_t>(known | bit);
+        record.index[cell] = static_cast<uint8_t>(FindNearestColor(r, g, b, entries, count, 4));
+    }
+    return record.index[cell];
+}
+
+void RegisterPaletteCache(const void* palette, int count)
+{
+    // Indices are stored as bytes: larger palettes are always searched.
+    if (palette == nullptr || count < 1 || count > 256 || FindPaletteCacheSlot(palette) != nullptr)
+        return;
+    for (SPaletteCacheRecord*& slot : g_paletteCaches)
+    {
+        if (slot != nullptr)
+            continue;
+        SPaletteCacheRecord* record = new (std::nothrow) SPaletteCacheRecord;
+        if (record == nullptr)
+            return;
+        record->palette = static_cast<const uint8_t*>(palette);
+        record->count = count;
+        std::memset(record->known, 0, sizeof record->known);
+        slot = record;
+        ++g_registeredPaletteCount;
+        return;
+    }
+}
+
+int UnregisterPaletteCache(const void* palette)
+{
+    if (palette == nullptr)
+        return 0;
+    SPaletteCacheRecord** slot = FindPaletteCacheSlot(palette);
+    if (slot == nullptr)
+        return -1;
+    delete *slot;
+    *slot = nullptr;
+    return --g_registeredPaletteCount;
 }

@@ -1,4 +1,5 @@
-// Nearest palette colour.
+// Nearest palette colour: the exhaustive search with its optional candidate
+// cache, and the per-palette caches of NearestPaletteIndex.
 #pragma once
 
 #include <cstdint>
@@ -61,3 +62,29 @@ private:
 // below 1 gives 0.
 uint16_t FindNearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* palette, int count,
                           int stride, CNearestColorCache* cache = nullptr);
+
+// ---- Registered palette caches ----------------------------------------------
+//
+// Up to four palettes (entries of four bytes: blue, green, red, reserved) may
+// be registered at a time, process-wide and without a lock: registration,
+// unregistration and lookups must come from one thread at a time. A
+// registered palette answers each colour cell (5-6-5 packing:
+// (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)) with the index searched for the
+// first colour of the cell asked, so drawing many pixels costs one search
+// per cell. Its entries must not change while it is registered.
+
+constexpr int kPaletteCacheSlots = 4;
+
+// The palette index nearest to (r, g, b): -1 for a null palette; from the
+// cache when the palette is registered with this count, else by
+// FindNearestColor (stride 4, no candidate cache).
+int NearestPaletteIndex(uint8_t r, uint8_t g, uint8_t b, const void* palette, int count);
+
+// Registers a palette of 1..256 entries in the first free slot with every
+// cell unknown. Nothing for a null palette, a count outside 1..256, a palette
+// already registered, all slots used or a failed allocation.
+void RegisterPaletteCache(const void* palette, int count);
+
+// Frees the palette's cache: the number of palettes still registered; 0 for
+// a null palette, -1 for one not registered.
+int UnregisterPaletteCache(const void* palette);

@@ -43,10 +43,11 @@ constexpr uint32_t RoundedUnpremultiply(uint32_t c, uint32_t a)
 }
 
 // Premultiply forms of the copy rows, kept apart from RoundedByteProduct
-// (which PremultiplyColor and the view converters use): the rounding term is
-// added before the >> 8 correction, so the result truncates slightly more
-// often. For a in 1..254 the two differ in 24 (c, a) pairs. Alpha 0 and 255
-// are handled by the callers (all zero, unchanged).
+// (which PremultiplyColor and the view converters use): the rounding term
+// enters before the >> 8 correction instead of after it. For a in 1..254 the
+// two differ in 24 (c, a) pairs, where this form is one higher (c 229, a 152
+// gives 137 against 136). Alpha 0 and full alpha are handled by the callers
+// (all zero, unchanged).
 //   8-bit:  t = c * a + 128,   (t + (t >> 8)) >> 8
 //   16-bit: t = c * a + 32768, (t + (t >> 16)) >> 16   (fits unsigned 32-bit)
 constexpr uint32_t PremultiplyByteTruncated(uint32_t c, uint32_t a)
@@ -74,4 +75,36 @@ constexpr uint32_t UnpremultiplyByteTruncated(uint32_t c, uint32_t a)
 constexpr uint32_t UnpremultiplyWordTruncated(uint32_t c, uint32_t a)
 {
     return c < a ? c * 65535u / a : 65535u;
+}
+
+// 8-bit values on the 12-bit scale (0..4080 = 255 x 16) and back.
+// Narrowing rounds halves up: (v + 8) >> 4, the same value as
+// (v >> 4) + ((v >> 3) & 1).
+constexpr int32_t Widen8To12(int32_t v)
+{
+    return v * 16;
+}
+
+constexpr int32_t Narrow12To8(int32_t v)
+{
+    return (v + 8) >> 4;
+}
+
+// Soft mask blend of an unfiltered value o toward a processed value p by a
+// mask byte m: f = (255 - m) o + m p + 128, (f + (f >> 8)) >> 8. For bytes
+// this is (o (255 - m) + p m) / 255 rounded to nearest, exactly. 16-bit
+// values keep the same divisor-255 approximation, so m = 255 with p = 65535
+// gives 65534.
+constexpr uint32_t MaskSoftBlend(uint32_t o, uint32_t p, uint32_t m)
+{
+    const uint32_t f = (255u - m) * o + m * p + 128u;
+    return (f + (f >> 8)) >> 8;
+}
+
+// A 16-bit alpha a scaled by a mask byte m: t = m a + 128, (t + (t >> 8)) >> 8
+// (the truncated byte premultiply form applied to a word; m = 255 with
+// a = 65535 gives 65534).
+constexpr uint32_t MaskScaleWord(uint32_t a, uint32_t m)
+{
+    return PremultiplyByteTruncated(a, m);
 }

@@ -114,4 +114,131 @@ TEST(PaletteSearchTest, NoEntries)
     EXPECT_EQ(FindNearestColor(1, 2, 3, one, -3, 4, &cache), 0);
 }
 
+
+// Registered palettes are process-wide: every test leaves none behind.
+class PaletteCacheTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (const void* p : m_used)
+            UnregisterPaletteCache(p);
+    }
+
+    const uint8_t* Use(const std::vector<uint8_t>& palette)
+    {
+        m_used.push_back(palette.data());
+        return palette.data();
+    }
+
+    std::vector<const void*> m_used;  // addresses only: the palettes may be gone
+};
+
+int Cell(int r, int g, int b)
+{
+    return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+}
+
+// Entry 0 is (8, 0, 0) and entry 1 (9, 1, 2): one colour cell, two answers.
+const std::vector<uint8_t> kCellPair = {0, 0, 8, 0, 2, 1, 9, 0};
+
+TEST_F(PaletteCacheTest, UnregisteredPaletteSearchesInFull)
+{
+    std::mt19937 rng(7);
+    const std::vector<uint8_t> palette = RandomPalette(rng, 300, 4, 256);
+    for (int n = 0; n < 3000; ++n)
+    {
+        const int r = rng() & 255, g = rng() & 255, b = rng() & 255;
+        ASSERT_EQ(NearestPaletteIndex(r, g, b, palette.data(), 300), BruteForce(r, g, b, palette, 300, 4));
+    }
+    EXPECT_EQ(NearestPaletteIndex(1, 2, 3, nullptr, 16), -1);
+    EXPECT_EQ(NearestPaletteIndex(1, 2, 3, nullptr, 0), -1);
+}
+
+TEST_F(PaletteCacheTest, RegisteredPaletteAnswersPerCell)
+{
+    const uint8_t* pair = Use(kCellPair);
+    ASSERT_EQ(Cell(8, 0, 0), Cell(9, 1, 2));
+    RegisterPaletteCache(pair, 2);
+    EXPECT_EQ(NearestPaletteIndex(9, 1, 2, pair, 2), 1);
+    EXPECT_EQ(NearestPaletteIndex(8, 0, 0, pair, 2), 1) << "the cell keeps its first answer";
+
+    // Registering again starts with every cell unknown.
+    EXPECT_EQ(UnregisterPaletteCache(pair), 0);
+    EXPECT_EQ(NearestPaletteIndex(8, 0, 0, pair, 2), 0);
+    RegisterPaletteCache(pair, 2);
+    EXPECT_EQ(NearestPaletteIndex(8, 0, 0, pair, 2), 0);
+    EXPECT_EQ(NearestPaletteIndex(9, 1, 2, pair, 2), 0);
+
+    // Every answer is the full search of the cell's first colour.
+    std::mt19937 rng(11);
+    const std::vector<uint8_t> palette = RandomPalette(rng, 256, 4, 256);
+    RegisterPaletteCache(Use(palette), 256);
+    std::vector<int> first(65536, -1);
+    for (int n = 0; n < 200000; ++n)
+    {
+        const int r = rng() & 255, g = rng() & 255, b = rng() & 255;
+        int& expected = first[static_cast<size_t>(Cell(r, g, b))];
+        if (expected < 0)
+            expected = BruteForce(r, g, b, palette, 256, 4);
+        ASSERT_EQ(NearestPaletteIndex(r, g, b, palette.data(), 256), expected) << r << "," << g << "," << b;
+    }
+}
+
+TEST_F(PaletteCacheTest, FourSlots)
+{
+    std::mt19937 rng(5);
+    std::vector<std::vector<uint8_t>> palettes;
+    for (int i = 0; i < 5; ++i)
+        palettes.push_back(RandomPalette(rng, 16, 4, 256));
+    for (const std::vector<uint8_t>& p : palettes)
+        Use(p);
+    const uint8_t* fifth = Use(kCellPair);
+
+    RegisterPaletteCache(palettes[0].data(), 16);
+    RegisterPaletteCache(palettes[0].data(), 16);  // already registered: no second slot
+    for (int i = 1; i < 4; ++i)
+        RegisterPaletteCache(palettes[static_cast<size_t>(i)].data(), 16);
+    RegisterPaletteCache(fifth, 2);  // all slots used: nothing
+    EXPECT_EQ(NearestPaletteIndex(9, 1, 2, fifth, 2), 1);
+    EXPECT_EQ(NearestPaletteIndex(8, 0, 0, fifth, 2), 0) << "the fifth palette searches in full";
+    EXPECT_EQ(UnregisterPaletteCache(fifth), -1);
+
+    EXPECT_EQ(UnregisterPaletteCache(palettes[1].data()), 3);
+    RegisterPaletteCache(fifth, 2);  // the freed slot is taken
+    EXPECT_EQ(NearestPaletteIndex(9, 1, 2, fifth, 2), 1);
+    EXPECT_EQ(NearestPaletteIndex(8, 0, 0, fifth, 2), 1);
+    EXPECT_EQ(UnregisterPaletteCache(palettes[1].data()), -1);
+    EXPECT_EQ(UnregisterPaletteCache(nullptr), 0);
+
+    EXPECT_EQ(UnregisterPaletteCache(fifth), 3);
+    EXPECT_EQ(UnregisterPaletteCache(palettes[3].data()), 2);
+    EXPECT_EQ(UnregisterPaletteCache(palettes[0].data()), 1);
+    EXPECT_EQ(UnregisterPaletteCache(palettes[2].data()), 0);
+    EXPECT_EQ(UnregisterPaletteCache(palettes[4].data()), -1);
+}
+
+// The cache never answers an index the caller's palette lacks.
+TEST_F(PaletteCacheTest, NoStaleOrOversizedAnswers)
+{
+    const uint8_t* pair = Use(kCellPair);
+    RegisterPaletteCache(pair, 2);
+    EXPECT_EQ(NearestPaletteIndex(9, 1, 2, pair, 2), 1);
+    EXPECT_EQ(NearestPaletteIndex(9, 1, 2, pair, 1), 0) << "a different count searches the given entries";
+    EXPECT_EQ(NearestPaletteIndex(8, 0, 0, pair, 2), 1);
+
+    // Bytes cannot hold indices of larger palettes: they are never registered.
+    std::mt19937 rng(300);
+    const std::vector<uint8_t> big = RandomPalette(rng, 300, 4, 256);
+    RegisterPaletteCache(Use(big), 300);
+    EXPECT_EQ(UnregisterPaletteCache(big.data()), -1);
+    const uint8_t* e = &big[299 * 4];
+    EXPECT_EQ(NearestPaletteIndex(e[2], e[1], e[0], big.data(), 300), BruteForce(e[2], e[1], e[0], big, 300, 4));
+
+    const std::vector<uint8_t> one = {1, 2, 3, 0};
+    RegisterPaletteCache(Use(one), 0);
+    RegisterPaletteCache(nullptr, 16);
+    EXPECT_EQ(UnregisterPaletteCache(one.data()), -1);
+    EXPECT_EQ(UnregisterPaletteCache(pair), 0);
+}
 }  // namespace
