@@ -1,0 +1,258 @@
+#include "core/RowOpExecutor.h"
+
+#include <cstdio>
+
+#include "core/PixelFormat.h"
+#include "core/RowCopy.h"
+
+#if defined(_WIN32)
+// core/win32/RowOpReportWin32.cpp: shows the report in a message box.
+void ShowMissingRowOpBox(const char* caption, const char* text);
+#endif
+
+namespace
+{
+#if defined(_WIN32)
+MissingRowOpReporter g_reporter = ShowMissingRowOpBox;
+#else
+MissingRowOpReporter g_reporter = nullptr;
+#endif
+
+void ReportMissingRowOp(const CRowOp* operation, int dstFormat, int srcFormat)
+{
+    if (!g_reporter)
+        return;
+    char text[256];
+    std::snprintf(text, sizeof text, "Type = %s\nDst = %s\nSrc = %s",
+                  GetRowOpName(operation->code), CPixelFormat(dstFormat).GetName(),
+                  CPixelFormat(srcFormat).GetName());
+    g_reporter("Missing Row Operation", text);
+}
+
+bool IsUsableFn(RowOpFn fn)
+{
+    return fn && fn != NullRowFn;
+}
+
+// Eight bytes hold one pixel of any working format.
+constexpr size_t kWorkingPixelBytes = 8;
+
+// A half describing a temporary row of the working format.
+CRowSpan TemporaryHalf(const CRowSpan& like, int format, uint8_t* pixels)
+{
+    CRowSpan half = like;
+    half.format = format;
+    half.pixels = pixels;
+    half.palette = nullptr;
+    half.paletteCount = 0;
+    half.x = 0;
+    half.y = 0;
+    return half;
+}
+}  // namespace
+
+MissingRowOpReporter SetMissingRowOpReporter(MissingRowOpReporter reporter)
+{
+    const MissingRowOpReporter previous = g_reporter;
+    g_reporter = reporter;
+    return previous;
+}
+
+CRowOpExecutor::CRowOpExecutor(CRowOp* operation, const CRowPair* pair, int mode, int flags)
+{
+    Bind(operation, pair, mode, flags);
+}
+
+CRowOpExecutor::~CRowOpExecutor()
+{
+    if (op)
+        op->Unbind(this);
+}
+
+void CRowOpExecutor::ClearFields()
+{
+    op = nullptr;
+    context = nullptr;
+    fn = nullptr;
+    chained = false;
+    workingFormat = 0;
+    convertSource = nullptr;
+    loadDest = nullptr;
+    storeDest = nullptr;
+}
+
+CRowOp* CRowOpExecutor::Reset()
+{
+    CRowOp* result = op ? op->Unbind(this) : nullptr;
+    ClearFields();
+    return result;
+}
+
+bool CRowOpExecutor::Bind(CRowOp* operation, const CRowPair* pair, int mode, int)
+{
+    if (op)
+        Reset();
+    if (!operation || !pair)
+        return false;
+
+    op = operation;
+    context = nullptr;
+    fn = operation->Bind(this, pair, mode, 1);
+    if (fn && (operation->code == keRoNOP || fn != NullRowFn))
+        return true;
+    operation->Unbind(this);
+    ClearFields();
+
+    const CPixelFormat dst(pair->dst.format);
+    const CPixelFormat src(pair->src.format);
+    const bool noAlpha = !dst.HasAlpha() && !src.HasAlpha();
+    int candidates[4];
+    int count = 0;
+    if (dst.Is16BitPerChannel())
+    {
+        if (noAlpha)
+            candidates[count++] = keFormatBGR_u16;
+        candidates[count++] = keFormatBGRA_u16;
+    }
+    if (noAlpha)
+        candidates[count++] = keFormatBGR;
+    candidates[count++] = keFormatBGRA;
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (BindVia(candidates[i], operation, pair, mode, true))
+            return true;
+        operation->Unbind(this);
+        ClearFields();
+    }
+    return false;
+}
+
+bool CRowOpExecutor::BindVia(int working, CRowOp* operation, const CRowPair* pair, int mode,
+                             bool quiet)
+{
+    if (!operation || !pair)
+        return false;
+    convertSource = nullptr;
+    loadDest = nullptr;
+    storeDest = nullptr;
+    workingFormat = working;
+
+    const int dstFormat = pair->dst.format;
+    const int srcFormat = pair->src.format;
+    bool conversionsFound = true;
+    if (srcFormat != 0 && srcFormat != working)
+    {
+        convertSource = LookupRowOpFn(RowCopyTable, working, srcFormat, keRowFnAuto);
+        conversionsFound = conversionsFound && IsUsableFn(convertSource);
+    }
+    if (dstFormat != working)
+    {
+        loadDest = LookupRowOpFn(RowCopyTable, working, dstFormat, keRowFnAuto);
+        storeDest = LookupRowOpFn(RowCopyTable, dstFormat, working, keRowFnAuto);
+        conversionsFound = conversionsFound && IsUsableFn(loadDest) && IsUsableFn(storeDest);
+    }
+
+    // Without every conversion the rows would run on unconverted memory.
+    if (conversionsFound)
+    {
+        CRowPair converted = *pair;
+        converted.dst.format = working;
+        if (converted.src.format != 0)
+            converted.src.format = working;
+        op = operation;
+        fn = operation->Bind(this, &converted, mode, 1);
+        if (IsUsableFn(fn))
+        {
+            chained = true;
+            return true;
+        }
+    }
+
+    if (!quiet)
+        ReportMissingRowOp(operation, dstFormat, srcFormat);
+    convertSource = nullptr;
+    loadDest = nullptr;
+    storeDest = nullptr;
+    chained = false;
+    workingFormat = 0;
+    return false;
+}
+
+bool CRowOpExecutor::RunRow(const CRowPair* pair)
+{
+    if (chained)
+        return RunConverted(pair);
+    if (fn)
+        fn(context, pair);
+    return true;
+}
+
+bool CRowOpExecutor::RunConverted(const CRowPair* pair)
+{
+    if (!chained || !fn)
+        return true;
+    const int n = pair->dst.count;
+    if (n <= 0)
+        return true;
+    const size_t bytes = static_cast<size_t>(n) * kWorkingPixelBytes;
+    const CRowOpCopy copy;
+
+    uint8_t* sourceTemp = nullptr;
+    uint8_t* destTemp = nullptr;
+    if (convertSource)
+    {
+        sourceTemp = AllocBytes(bytes);
+        if (!sourceTemp)
+            return false;
+        CRowPair step;
+        step.dst = TemporaryHalf(pair->dst, workingFormat, sourceTemp);
+        step.src = pair->src;
+        convertSource(&copy, &step);
+    }
+    if (loadDest)
+    {
+        destTemp = AllocBytes(bytes);
+        if (!destTemp)
+        {
+            FreeBytes(sourceTemp, bytes);
+            return false;
+        }
+        CRowPair step;
+        step.dst = TemporaryHalf(pair->dst, workingFormat, destTemp);
+        step.src = pair->dst;
+        loadDest(&copy, &step);
+    }
+
+    CRowPair work = *pair;
+    if (convertSource)
+    {
+        work.src.format = workingFormat;
+        work.src.pixels = sourceTemp;
+        work.src.palette = nullptr;
+        work.src.paletteCount = 0;
+    }
+    else if (work.src.format != 0)
+    {
+        work.src.format = workingFormat;  // already the working format
+    }
+    if (loadDest)
+    {
+        work.dst.format = workingFormat;
+        work.dst.pixels = destTemp;
+        work.dst.palette = nullptr;
+        work.dst.paletteCount = 0;
+    }
+    fn(context, &work);
+
+    if (storeDest)
+    {
+        CRowPair step;
+        step.dst = pair->dst;
+        step.src = TemporaryHalf(pair->dst, workingFormat, destTemp);
+        storeDest(&copy, &step);
+    }
+    FreeBytes(sourceTemp, bytes);
+    FreeBytes(destTemp, bytes);
+    return true;
+}
