@@ -10,6 +10,8 @@
 // function says otherwise. Comparisons use a tolerance of 1e-8.
 #pragma once
 
+#include "core/Numeric.h"
+
 #include <cstdint>
 
 // Integer rectangle. Layout-compatible with the Win32 RECT (four 32-bit
@@ -48,7 +50,7 @@ struct CMatrix3x3
 static_assert(sizeof(CMatrix3x3) == 9 * sizeof(double), "nine contiguous doubles");
 
 // Tolerance of all geometric comparisons, and the smallest |determinant| inverted.
-constexpr double kGeometryTolerance = 1e-8;
+constexpr double kGeometryTolerance = kNearlyTolerance;
 constexpr double kMinInvertibleDeterminant = 1e-32;
 
 // MatrixClassify flags: set when an entry differs from the identity's by at

@@ -1,17 +1,14 @@
 // 3 x 3 matrix functions and CProjectiveTransform.
 #include "core/Geometry.h"
 
+#include "core/Numeric.h"
+
 #include <cmath>
 
 namespace
 {
 
 constexpr CMatrix3x3 kIdentity = {{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}};
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) < kGeometryTolerance;
-}
 
 const CMatrix3x3& OrIdentity(const CMatrix3x3* m)
 {
@@ -88,7 +85,7 @@ int MatrixClassify(const CMatrix3x3* m)
     int flags = 0;
     for (const CClassifyEntry& e : kClassifyTable)
     {
-        if (!Near(m->m[e.row][e.column], kIdentity.m[e.row][e.column]))
+        if (!NearlyEqual(m->m[e.row][e.column], kIdentity.m[e.row][e.column]))
             flags |= e.flag;
     }
     return flags;
@@ -103,7 +100,7 @@ void MatrixSetIdentity(CMatrix3x3* m)
 bool MatrixIsAffine(const CMatrix3x3* m)
 {
     const CMatrix3x3& a = OrIdentity(m);
-    return Near(a.m[2][0], 0.0) && Near(a.m[2][1], 0.0) && Near(a.m[2][2], 1.0);
+    return NearlyEqual(a.m[2][0], 0.0) && NearlyEqual(a.m[2][1], 0.0) && NearlyEqual(a.m[2][2], 1.0);
 }
 
 bool MatrixEqual(const CMatrix3x3* a, const CMatrix3x3* b)
@@ -112,7 +109,7 @@ bool MatrixEqual(const CMatrix3x3* a, const CMatrix3x3* b)
     const CMatrix3x3& y = OrIdentity(b);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (!Near(x.m[i][j], y.m[i][j]))
+            if (!NearlyEqual(x.m[i][j], y.m[i][j]))
                 return false;
     return true;
 }
