@@ -1,0 +1,5 @@
+#include "host/CommandJob.h"
+
+CCommandJob::CCommandJob() : m_lock(new COsRecursiveLock)
+{
+}
