@@ -26,8 +26,6 @@ CCpuFeatures ProbeCpuFeatures()
     return features;
 }
 
-// Probes at load so that later readers never race on the first call.
-[[maybe_unused]] const CCpuFeatures& g_probedAtLoad = GetCpuFeatures();
 }  // namespace
 
 const CCpuFeatures& GetCpuFeatures()

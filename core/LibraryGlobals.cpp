@@ -4,8 +4,10 @@
 // may use them, and they outlive the application object at unload.
 #include "core/LibraryGlobals.h"
 
+#include "core/CpuFeatures.h"
 #include "core/JResult.h"
 #include "core/MemBlock.h"
+#include "core/RowBlend.h"
 #include "drawing/DrawingState.h"
 #include "platform/OsSync.h"
 
@@ -15,6 +17,10 @@
 //    allocated, so it must exist before any result can fail.
 LIBRARY_GLOBAL static CJException g_outOfMemoryError(keErrOutOfMemory, 0, false, false, 0, 0);
 
+// 1b. The global blend operation (Over), which painters composite through when
+//     no compositing operation is set. It holds no resources.
+LIBRARY_GLOBAL static CRowOpBlend g_globalBlendOp(keCompositeOver);
+
 // 2. The library lock, guarding the default fill rule.
 LIBRARY_GLOBAL static COsRecursiveLock g_libraryLock;
 
@@ -22,7 +28,18 @@ LIBRARY_GLOBAL static COsRecursiveLock g_libraryLock;
 LIBRARY_GLOBAL static CRenderQuality g_defaultRenderQuality;
 static int g_minimumMaskSize = 0;
 
-// 4. The module's block allocator and the empty holder meaning "no buffer".
+// 4. The processor-capability probe, run at load so that later readers never
+//    race on the first call.
+namespace
+{
+struct CCpuProbeAtLoad
+{
+    CCpuProbeAtLoad() { GetCpuFeatures(); }
+};
+}  // namespace
+LIBRARY_GLOBAL static CCpuProbeAtLoad g_cpuProbe;
+
+// 5. The module's block allocator and the empty holder meaning "no buffer".
 namespace
 {
 struct CAllocatorHolder
@@ -37,6 +54,11 @@ LIBRARY_GLOBAL static const CBlockBufferPtr g_emptyBlockBuffer;
 CJException& GetOutOfMemoryException()
 {
     return g_outOfMemoryError;
+}
+
+CRowOpBlend& GetGlobalBlendOp()
+{
+    return g_globalBlendOp;
 }
 
 COsRecursiveLock& GetLibraryLock()

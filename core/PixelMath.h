@@ -13,6 +13,23 @@ constexpr uint32_t RoundedByteProduct(uint32_t x, uint32_t y)
     return (t + (t >> 8) + 128) >> 8;
 }
 
+// Rounded product of two 16-bit values scaled back to 0..65535:
+// M16(x, y) = (((t + 32768) >> 16) + t + 32768) >> 16 with t = x * y
+// (unsigned 32-bit). The same expression as PremultiplyWordTruncated below.
+constexpr uint32_t RoundedWordProduct(uint32_t x, uint32_t y)
+{
+    const uint32_t t = x * y + 32768u;
+    return (t + (t >> 16)) >> 16;
+}
+
+// Mix of a toward b by a 16.16 weight w (0..65536), rounded:
+// a + (((b - a) w + 32768) >> 16) when b > a, else a - (((a - b) w + 32768) >> 16).
+// Serves 8- and 16-bit values alike (the products fit unsigned 32 bits).
+constexpr uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t w)
+{
+    return b > a ? a + (((b - a) * w + 32768u) >> 16) : a - (((a - b) * w + 32768u) >> 16);
+}
+
 // An 8-bit value widened to 16 bits (0..255 onto 0..65535).
 constexpr uint16_t Widen8To16(uint32_t v)
 {

@@ -12,7 +12,12 @@ namespace
 class ImagingLibraryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ShutdownImagingLibrary(); }
+    // Other tests may build the tables without starting the library.
+    void SetUp() override
+    {
+        ShutdownImagingLibrary();
+        FreeBlendTables();
+    }
     void TearDown() override { ShutdownImagingLibrary(); }
 };
 
