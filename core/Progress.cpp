@@ -157,6 +157,11 @@ float GetCpuMhz()
     return g_cpuMhz;
 }
 
+float GetMeasuredCpuMhz()
+{
+    return g_cpuMhzKnown ? g_cpuMhz : 0.0f;
+}
+
 int Log2Exact(uint32_t value)
 {
     if (value == 0 || (value & (value - 1)) != 0)

@@ -138,6 +138,8 @@ double ElapsedSeconds(double* stamp = nullptr);
 float MeasureCpuMhz();
 // MeasureCpuMhz on the first call; later calls return the kept result.
 float GetCpuMhz();
+// The kept result of an earlier measurement, or 0 when none was made. Never measures.
+float GetMeasuredCpuMhz();
 
 // log2 of an exact power of two; -1 for 0 and for other values.
 int Log2Exact(uint32_t value);
