@@ -1,4 +1,5 @@
 #include "core/ImageOp.h"
+#include "core/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -116,16 +117,21 @@ TEST(ImageOpTest, RequestInitAndOperationDefaults)
 
 TEST(ImageOpTest, EstimateSecondsUsesTheGivenClockAndNeverMeasures)
 {
+    // Without a set speed the estimate takes a speed measured earlier in the
+    // process (another test may have measured one), else the default.
+    const float measuredBefore = GetMeasuredCpuMhz();
+    const double fallback = measuredBefore > 0.0f ? measuredBefore : kDefaultImageOpCpuMhz;
     CFillOp op(CColorRef(0, 0, 0));
     SetImageOpCpuMhz(0.0);
-    EXPECT_EQ(GetImageOpCpuMhz(), kDefaultImageOpCpuMhz);
-    EXPECT_DOUBLE_EQ(op.EstimateSeconds(100, 200, 7), 100.0 * 200.0 * 60.0 / (kDefaultImageOpCpuMhz * 1e6));
+    EXPECT_EQ(GetImageOpCpuMhz(), fallback);
+    EXPECT_DOUBLE_EQ(op.EstimateSeconds(100, 200, 7), 100.0 * 200.0 * 60.0 / (fallback * 1e6));
     SetImageOpCpuMhz(2400.0);
     op.cyclesPerPixel = 12.0;
     EXPECT_DOUBLE_EQ(op.EstimateSeconds(1000, 1000, 0), 1e6 * 12.0 / 2.4e9);
-    SetImageOpCpuMhz(-5.0);  // no speed: back to the default, never a division by zero
-    EXPECT_DOUBLE_EQ(op.EstimateSeconds(10, 10, 0), 100.0 * 12.0 / (kDefaultImageOpCpuMhz * 1e6));
+    SetImageOpCpuMhz(-5.0);  // no speed: back to the fallback, never a division by zero
+    EXPECT_DOUBLE_EQ(op.EstimateSeconds(10, 10, 0), 100.0 * 12.0 / (fallback * 1e6));
     SetImageOpCpuMhz(0.0);
+    EXPECT_EQ(GetMeasuredCpuMhz(), measuredBefore);  // estimating measured nothing
 }
 
 TEST(ImageOpTest, ApplyRunsOrMasksAndCarriesTheCode)
