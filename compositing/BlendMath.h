@@ -53,7 +53,7 @@ constexpr uint32_t Mix1616(uint32_t d, uint32_t s, uint32_t r)
 // An opacity field brought into 0..255 before it indexes a product table.
 constexpr uint32_t ClampOpacity(int opacity)
 {
-    return opacity < 0 ? 0u : (opacity > 255 ? 255u : static_cast<uint32_t>(opacity));
+    return ClampToByte(opacity);
 }
 
 // An 8-bit alpha (or opacity) as a 16.16 weight: a * 257 + 1, so 0 gives 1

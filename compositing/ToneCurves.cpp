@@ -3,6 +3,7 @@
 
 #include "compositing/LayerBlend.h"
 #include "compositing/SpecialModeRows.h"
+#include "core/PixelMath.h"
 
 namespace
 {
@@ -81,8 +82,7 @@ constexpr SToneCurve MakeToneCurveA3()
     {
         const int n = 255 * x - 5;
         int q = n >= 0 ? n / 205 : -((-n + 204) / 205);  // floor
-        q = q < 0 ? 0 : (q > 255 ? 255 : q);
-        c.v[x] = static_cast<uint8_t>(q);
+        c.v[x] = ClampToByte(q);
     }
     return c;
 }

@@ -4,6 +4,7 @@
 
 #include "core/ColorModels.h"
 #include "core/PaletteSearch.h"
+#include "core/PixelMath.h"
 
 namespace {
 
@@ -397,7 +398,7 @@ CJResult CColorRef::GetGreyAlpha(uint8_t* grey, uint8_t* alpha) const
 {
     if (!m_colorValid)
         return CJResult(keErrInvalidArgument);
-    *grey = static_cast<uint8_t>((77 * (m_red >> 8) + 151 * (m_green >> 8) + 28 * (m_blue >> 8)) >> 8);
+    *grey = static_cast<uint8_t>(GreyFromRGB(m_red >> 8, m_green >> 8, m_blue >> 8));
     *alpha = static_cast<uint8_t>(m_alpha >> 8);
     return CJResult();
 }
@@ -436,7 +437,7 @@ CJResult CColorRef::GetGreyAlphaInts(int* grey, int* alpha) const
 
 uint16_t CColorRef::GetGrey16() const
 {
-    return static_cast<uint16_t>((77 * m_red + 151 * m_green + 28 * m_blue) >> 8);
+    return static_cast<uint16_t>(GreyFromRGB(m_red, m_green, m_blue));
 }
 
 bool CColorRef::IsSimilar(int mode, int tolerance, const CColorRef& other) const

@@ -102,7 +102,7 @@ uint32_t ChannelByte(uint32_t color, int id)
     case keChannelGreen: return g;
     case keChannelRed: return r;
     case keChannelAlpha: return color >> 24;
-    case keChannelGrey: return (77 * r + 151 * g + 28 * b) >> 8;
+    case keChannelGrey: return GreyFromRGB(r, g, b);
     default: return r;  // palette index
     }
 }

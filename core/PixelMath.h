@@ -43,10 +43,23 @@ constexpr uint8_t TruncateToByte(double v)
     return v >= 255.0 ? uint8_t{255} : (v >= 1.0 ? static_cast<uint8_t>(v) : uint8_t{0});
 }
 
-// Grey of three 8-bit colour channels: (77 R + 151 G + 28 B) >> 8.
+// A signed integer clamped to 0..255.
+constexpr uint8_t ClampToByte(int64_t v)
+{
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Grey of three colour channels of one depth (8 or 16 bits):
+// (77 R + 151 G + 28 B) >> 8.
 constexpr uint32_t GreyFromRGB(uint32_t r, uint32_t g, uint32_t b)
 {
     return (77u * r + 151u * g + 28u * b) >> 8;
+}
+
+// Grey of a COLORREF (red in the low byte, then green and blue).
+constexpr uint32_t GreyOfColorRef(uint32_t color)
+{
+    return GreyFromRGB(color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
 }
 
 // Colour byte c of a premultiplied pixel with alpha a brought back to straight

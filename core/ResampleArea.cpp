@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "core/Numeric.h"
 #include "core/PixelFormat.h"
 #include "core/RasterImage.h"
 #include "core/ResampleKernels.h"
@@ -218,16 +219,14 @@ int RunArea(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect,
 
     if (!ClampAreaToSource(a, src))
         return keErrInvalidArgument;
-    CDoubleRect inner = a;
-    InflateDoubleRect(&inner, -1e-8, -1e-8);
     CIntRect p;
-    RoundOutRect(&p, &inner);
+    CoveredSourcePixels(a, &p);
     const int dstW = dstRect.Width();
     const int dstH = dstRect.Height();
     const double areaW = a.x1 - a.x0;
     const double areaH = a.y1 - a.y0;
-    if (std::fabs(dstW - areaW) < 1e-8 && std::fabs(dstH - areaH) < 1e-8
-        && std::fabs(a.x0 - p.left) < 1e-8 && std::fabs(a.y0 - p.top) < 1e-8
+    if (NearlyEqual(dstW, areaW) && NearlyEqual(dstH, areaH) && NearlyEqual(a.x0, p.left)
+        && NearlyEqual(a.y0, p.top)
         && p.Width() == dstW && p.Height() == dstH)
     {
         return CopyImageRect(dst, dstRect, src, p) ? 0 : keErrInvalidArgument;

@@ -119,22 +119,18 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
         return keErrInvalidArgument;
 
     const CDoubleRect& a = *area;
-    CDoubleRect inner = a;
-    inner.x0 += 1e-8;
-    inner.y0 += 1e-8;
     CIntRect p;
-    RoundOutRect(&p, &inner);
+    if (!InterpolationSourcePixels(a, src, &p))
+        return keErrInvalidArgument;
     const int srcW = src.GetWidth();
     const int srcH = src.GetHeight();
-    if (p.left < 0 || p.top < 0 || p.right > srcW || p.bottom > srcH || p.IsEmpty())
-        return keErrInvalidArgument;
     const int dstW = dstRect.Width();
     const int dstH = dstRect.Height();
     if (p.Width() == dstW && p.Height() == dstH)
         return CopyImageRect(dst, dstRect, src, p) ? 0 : keErrInvalidArgument;
 
-    const double xStep = dstW > 1 ? (a.x1 - a.x0 - 1.0) / (dstW - 1) : a.x1 - a.x0;
-    const double yStep = dstH > 1 ? (a.y1 - a.y0 - 1.0) / (dstH - 1) : a.y1 - a.y0;
+    const double xStep = InterpolationStep(a.x0, a.x1, dstW);
+    const double yStep = InterpolationStep(a.y0, a.y1, dstH);
 
     std::unique_ptr<int[]> columns(new (std::nothrow) int[2 * static_cast<size_t>(dstW)]);
     std::unique_ptr<uint8_t[]> fractions(new (std::nothrow) uint8_t[static_cast<size_t>(dstW)]);

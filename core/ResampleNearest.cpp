@@ -69,10 +69,8 @@ int ResampleNearest(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     CDoubleRect a = *area;
     if (!ClampAreaToSource(a, src))
         return keErrInvalidArgument;
-    CDoubleRect inner = a;
-    InflateDoubleRect(&inner, -1e-8, -1e-8);
     CIntRect p;
-    RoundOutRect(&p, &inner);
+    CoveredSourcePixels(a, &p);
     const int dstW = dstRect.Width();
     const int dstH = dstRect.Height();
     if (p.Width() == dstW && p.Height() == dstH)

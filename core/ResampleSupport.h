@@ -56,6 +56,36 @@ inline bool ClampAreaToSource(CDoubleRect& a, const CRasterImage& src)
     return CountDoubleRectAxes(&a) == 2 && a.x1 > a.x0 && a.y1 > a.y0;
 }
 
+// The source pixels P covered by an area a (after ClampAreaToSource): a moved
+// in by 1e-8 on every side, rounded out.
+inline void CoveredSourcePixels(const CDoubleRect& a, CIntRect* p)
+{
+    CDoubleRect inner = a;
+    InflateDoubleRect(&inner, -1e-8, -1e-8);
+    RoundOutRect(p, &inner);
+}
+
+// The source pixels P read by the interpolating kernels for an area a: a with
+// its left and top edges moved in by 1e-8, rounded out. False when P is empty
+// or leaves the source.
+inline bool InterpolationSourcePixels(const CDoubleRect& a, const CRasterImage& src, CIntRect* p)
+{
+    CDoubleRect inner = a;
+    inner.x0 += 1e-8;
+    inner.y0 += 1e-8;
+    RoundOutRect(p, &inner);
+    return !(p->left < 0 || p->top < 0 || p->right > src.GetWidth() || p->bottom > src.GetHeight()
+             || p->IsEmpty());
+}
+
+// The source distance between the samples of n destination pixels spread over
+// [a0, a1] by the interpolating kernels: (a1 - a0 - 1) / (n - 1), or a1 - a0
+// for a single pixel.
+inline double InterpolationStep(double a0, double a1, int n)
+{
+    return n > 1 ? (a1 - a0 - 1.0) / (n - 1) : a1 - a0;
+}
+
 // The entry of a flat row table (ended by channels 0) for a channel count and
 // depth; null when there is none.
 template <class Entry>

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "core/Numeric.h"
+
 namespace
 {
 CBilinearWeights BuildBilinearWeights()
@@ -116,7 +118,7 @@ int* BuildAreaWeights(int* stride, int count, double start, double end, int offs
         for (int k = 3; k < n; ++k)
         {
             const double len = x + 1 < endPos ? 1.0 : endPos - x;
-            if (std::fabs(len) < 1e-8)
+            if (NearlyZero(len))
                 break;
             w = len * scale;
             int weight = static_cast<int>(w);

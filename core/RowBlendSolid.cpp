@@ -48,11 +48,6 @@ uint32_t ColorOf(const CRowOp* context)
     return static_cast<const CRowOpBlendSolid*>(context)->color;
 }
 
-uint32_t GreyOf(uint32_t color)
-{
-    return GreyFromRGB(color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
-}
-
 // The colour's blue, green, red in memory order.
 void ColorBGR(uint32_t color, uint32_t (&bgr)[3])
 {
@@ -66,7 +61,7 @@ void RowBlendSolid_Grey(const CRowOp* context, const CRowPair* p)
 {
     const uint32_t color = ColorOf(context);
     const uint32_t a = color >> 24;
-    const uint32_t g = GreyOf(color);
+    const uint32_t g = GreyOfColorRef(color);
     if (a == 0)
         return;
     if (a == 255)
@@ -84,7 +79,7 @@ void RowBlendSolid_GreyA(const CRowOp* context, const CRowPair* p)
 {
     const uint32_t color = ColorOf(context);
     const uint32_t a = color >> 24;
-    const uint32_t g = GreyOf(color);
+    const uint32_t g = GreyOfColorRef(color);
     if (a == 0)
         return;
     if (a == 255)
@@ -133,8 +128,8 @@ void RowBlendSolid_Index8(const CRowOp* context, const CRowPair* p)
                 const uint32_t entry = (palette && previous < p->dst.paletteCount)
                                            ? palette[4 * previous + k]
                                            : 0u;
-                const uint32_t t = entry * (255 - a) + c[k] * a;
-                mixed[k] = (t + (t >> 8) + 128) >> 8;
+                // (t + (t >> 8) + 128) >> 8: the M form on a sum of products.
+                mixed[k] = RoundedByteProduct(entry * (255 - a) + c[k] * a, 1u);
             }
             result = static_cast<uint8_t>(NearestPaletteIndex(
                 static_cast<uint8_t>(mixed[2]), static_cast<uint8_t>(mixed[1]),

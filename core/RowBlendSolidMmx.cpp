@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/BitOps.h"
+#include "core/MmxMemory.h"
 #include "core/PixelFormat.h"
 #include "core/PixelMath.h"
 #include "core/RowBlendSolid.h"
@@ -16,17 +17,8 @@ uint32_t ColorOf(const CRowOp* context)
     return static_cast<const CRowOpBlendSolid*>(context)->color;
 }
 
-inline __m64 Load(const void* p)
-{
-    __m64 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void Store(void* p, __m64 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+using mmx::Load;
+using mmx::Store;
 
 // M(d, f) on four words: t = d * f, (t + (t >> 8) + 128) >> 8. The sum stays
 // below 65536 for bytes, so the 16-bit lanes do not wrap.

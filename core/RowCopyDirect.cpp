@@ -8,6 +8,7 @@
 // when the source has none.
 #include "core/RowCopyLayout.h"
 #include "core/RowCopyRows.h"
+#include "core/PixelMath.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ void ConvertDirect(const CRowPair* pair)
         }
         else if constexpr (S::kColour)
         {
-            out.grey = ChangeDepth<D::kBits, S::kBits>(GreyOfColour(in.b, in.g, in.r));
+            out.grey = ChangeDepth<D::kBits, S::kBits>(GreyFromRGB(in.r, in.g, in.b));
         }
         else
         {

@@ -116,10 +116,4 @@ constexpr uint32_t ChangeDepth(uint32_t v)
     else
         return v >> 8;
 }
-
-// Grey of a colour at the colour's own depth: (G*151 + R*77 + B*28) >> 8.
-constexpr uint32_t GreyOfColour(uint32_t b, uint32_t g, uint32_t r)
-{
-    return (g * 151u + r * 77u + b * 28u) >> 8;
-}
 }  // namespace rowcopy

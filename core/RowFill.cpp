@@ -117,11 +117,6 @@ int FillIndex(const CRowOp* context, const CRowPair* p)
     return ResolveFillIndex(p->dst, Op(context).color, Op(context).paletteIndex);
 }
 
-uint32_t GreyOf(uint32_t color)
-{
-    return GreyFromRGB(color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
-}
-
 // One pixel of `Words` 16-bit values, repeated.
 template <int Words>
 void FillWordPixels(uint8_t* dst, const uint16_t (&pixel)[Words], int count)
@@ -166,25 +161,25 @@ void RowFill_Index8A(const CRowOp* context, const CRowPair* p)
 
 void RowFill_Grey(const CRowOp* context, const CRowPair* p)
 {
-    FillBytes(p->dst.pixels, static_cast<uint8_t>(GreyOf(Op(context).color)), p->dst.count);
+    FillBytes(p->dst.pixels, static_cast<uint8_t>(GreyOfColorRef(Op(context).color)), p->dst.count);
 }
 
 void RowFill_GreyA(const CRowOp* context, const CRowPair* p)
 {
     const uint32_t color = Op(context).color;
-    FillWords16(p->dst.pixels, static_cast<uint16_t>(GreyOf(color) | (color >> 24) << 8),
+    FillWords16(p->dst.pixels, static_cast<uint16_t>(GreyOfColorRef(color) | (color >> 24) << 8),
                 p->dst.count);
 }
 
 void RowFill_Grey16(const CRowOp* context, const CRowPair* p)
 {
-    FillWords16(p->dst.pixels, Widen8To16(GreyOf(Op(context).color)), p->dst.count);
+    FillWords16(p->dst.pixels, Widen8To16(GreyOfColorRef(Op(context).color)), p->dst.count);
 }
 
 void RowFill_GreyA16(const CRowOp* context, const CRowPair* p)
 {
     const uint32_t color = Op(context).color;
-    const uint32_t word = Widen8To16(GreyOf(color)) | uint32_t{Widen8To16(color >> 24)} << 16;
+    const uint32_t word = Widen8To16(GreyOfColorRef(color)) | uint32_t{Widen8To16(color >> 24)} << 16;
     FillWords32(p->dst.pixels, word, p->dst.count);
 }
 

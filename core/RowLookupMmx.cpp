@@ -3,24 +3,14 @@
 // (dst & ~mask | values), two BGRA or eight BGR pixels per step.
 #include <mmintrin.h>
 
-#include <cstring>
-
+#include "core/MmxMemory.h"
 #include "core/PixelFormat.h"
 #include "core/RowLookup.h"
 
 namespace
 {
-inline __m64 Load(const void* p)
-{
-    __m64 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void Store(void* p, __m64 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+using mmx::Load;
+using mmx::Store;
 
 inline __m64 Merge(__m64 dst, __m64 mask, __m64 values)
 {

@@ -79,7 +79,7 @@ void RowMask_Any(const CRowOp* context, const CRowPair* p)
     const SLane dst = LaneOf(p->dst);
     const SLane src = LaneOf(p->src);
     const uint32_t full = src.words ? 65535u : 255u;
-    const uint32_t opacity = op.opacity < 0 ? 0u : (op.opacity > 255 ? 255u : uint32_t(op.opacity));
+    const uint32_t opacity = ClampToByte(op.opacity);
     for (int i = 0; i < p->dst.count; ++i)
     {
         uint32_t m = ReadElement(src, i);

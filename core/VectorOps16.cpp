@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/PixelMath.h"
 #include "core/RowOp.h"
 
 namespace
@@ -24,10 +25,7 @@ template <class T>
 void VecPackToBytes(uint8_t* out, const T* a, int count)
 {
     for (int i = 0; i < count; ++i)
-    {
-        const int v = a[i];
-        out[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-    }
+        out[i] = ClampToByte(a[i]);
 }
 
 template <class T>

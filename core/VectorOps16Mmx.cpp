@@ -3,25 +3,16 @@
 // by element with the portable formula; every entry ends with _mm_empty().
 #include <mmintrin.h>
 
-#include <cstring>
-
+#include "core/MmxMemory.h"
+#include "core/PixelMath.h"
 #include "core/VectorOps16.h"
 
 namespace
 {
 constexpr int kBlock = 32;  // elements per step
 
-inline __m64 Load(const void* p)
-{
-    __m64 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void Store(void* p, __m64 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+using mmx::Load;
+using mmx::Store;
 
 // a[i] += b[i] for the count elements; no _mm_empty (callers end it).
 template <class T>
@@ -126,7 +117,7 @@ void Vec16_PackToBytes_Mmx(uint8_t* out, const int16_t* a, int count)
         for (int k = 0; k < kBlock; k += 8)
             Store(out + i + k, _mm_packs_pu16(Load(a + i + k), Load(a + i + k + 4)));
     for (; i < count; ++i)
-        out[i] = static_cast<uint8_t>(a[i] < 0 ? 0 : (a[i] > 255 ? 255 : a[i]));
+        out[i] = ClampToByte(a[i]);
     _mm_empty();
 }
 

@@ -1,13 +1,6 @@
 #include "filter/RowGraphOpsArith.h"
 
-namespace {
-
-uint8_t ClampByte(int32_t v)
-{
-    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
-
-} // namespace
+#include "core/PixelMath.h"
 
 void GraphRowCopy(CRowGraphNode* node)
 {
@@ -141,8 +134,8 @@ void GraphRowMergeChannels(CRowGraphNode* node)
             continue;
         }
         const int32_t Y = c0[x], Cb = c1[x], Cr = c2[x];
-        p[2] = ClampByte(GraphShiftFloor(128 * Y + 179 * Cr - 22912, 7));
-        p[1] = ClampByte(GraphShiftFloor(128 * Y - 44 * Cb - 92 * Cr + 17408, 7));
-        p[0] = ClampByte(GraphShiftFloor(128 * Y + 227 * Cb - 29056, 7));
+        p[2] = ClampToByte(GraphShiftFloor(128 * Y + 179 * Cr - 22912, 7));
+        p[1] = ClampToByte(GraphShiftFloor(128 * Y - 44 * Cb - 92 * Cr + 17408, 7));
+        p[0] = ClampToByte(GraphShiftFloor(128 * Y + 227 * Cb - 29056, 7));
     }
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/PixelMath.h"
+
 namespace {
 
 constexpr double kBuiltInThresholds[kMultichannelThresholdRows * 3] = {
@@ -262,6 +264,6 @@ void GraphRowScaleCombine(CRowGraphNode* node)
         // The strength table covers -128..127; larger details saturate.
         sum = sum < -128 ? -128 : sum > 127 ? 127 : sum;
         const int32_t v = x0[x] + g_strengthTable[sum + 128];
-        node->outputRow[x] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+        node->outputRow[x] = ClampToByte(v);
     }
 }

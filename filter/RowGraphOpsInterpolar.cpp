@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/PixelMath.h"
+
 namespace {
 
 // Divisors b - 2, b + 2 and b * b, kept for the last window size used.
@@ -106,7 +108,7 @@ void GraphRowInterpolar(CRowGraphNode* node)
         int64_t t = (Su + Sv - Suu - Svv) / d.low;
         t = (t + Su + Sv + S) * 15 / d.high;
         t = (t - 4 * S) / d.area;
-        out[x] = static_cast<uint8_t>(t < 0 ? 0 : t > 255 ? 255 : t);
+        out[x] = ClampToByte(t);
         if (x + 1 == w)
             break;
         const int32_t leaving = x - h;

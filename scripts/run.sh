@@ -1,6 +1,39 @@
 #!/usr/bin/env bash
-# The main job: builds the product and the library in both configurations and
-# runs the library's tests.
+# The main job: sets up what is missing, builds both configurations, then
+# sharpens a photograph with the filter module the way a host runs it
+# (silently, through the test host) and writes into build/:
+#   clarivex-input.png        the photograph (from python3-skimage's data)
+#   clarivex-sharpened.png    the module's result
+#   clarivex-before-after.png both side by side
+# Extra arguments go to scripts/clarivex-sharpen.sh (--radius, --edge, ...).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-exec bash "$here/scripts/test.sh"
+cd "$here"
+bash scripts/setup.sh
+jobs=$(nproc)
+for preset in native win32; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >"build/$preset.configure.log" 2>&1 || { cat "build/$preset.configure.log"; exit 1; }
+  cmake --build --preset "$preset" -j "$jobs" >"build/$preset.build.log" 2>&1 ||
+    { grep -E "error|Error" "build/$preset.build.log" | head -n 60; exit 1; }
+done
+
+photo=$(/usr/bin/python3 -c 'import os, skimage; print(os.path.join(os.path.dirname(skimage.__file__), "data", "astronaut.png"))')
+[ -f "$photo" ] || { echo "run: no photograph at $photo" >&2; exit 1; }
+input=build/clarivex-input.png
+output=build/clarivex-sharpened.png
+pair=build/clarivex-before-after.png
+cp "$photo" "$input"
+echo "== sharpening $(basename "$photo")"
+bash scripts/clarivex-sharpen.sh "$input" "$output" --radius 2 --edge 40 --contrast 150 "$@"
+/usr/bin/python3 - "$input" "$output" "$pair" <<'PY'
+import sys
+import numpy as np
+from skimage import io
+before, after = io.imread(sys.argv[1]), io.imread(sys.argv[2])
+gap = np.full((before.shape[0], 8) + before.shape[2:], 255, dtype=before.dtype)
+io.imsave(sys.argv[3], np.concatenate([before, gap, after], axis=1), check_contrast=False)
+changed = np.count_nonzero(np.any(before != after, axis=-1) if before.ndim == 3 else before != after)
+print(f"{changed} of {before.shape[0] * before.shape[1]} pixels changed")
+PY
+echo "wrote $output and $pair"

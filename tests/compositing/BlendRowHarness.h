@@ -12,6 +12,7 @@
 #include "compositing/LayerBlend.h"
 #include "core/PixelFormat.h"
 #include "core/RowOp.h"
+#include "support/Fnv1a.h"
 
 namespace blendrow
 {
@@ -239,11 +240,9 @@ inline bool RangesInForce(const CRowOpLayerBlend& op)
 // FNV-1a over bytes, 32 bits.
 inline uint32_t Digest(uint32_t h, const uint8_t* p, int n)
 {
-    for (int i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
+    return test_support::Fnv1a(h, p, static_cast<size_t>(n));
 }
 
-constexpr uint32_t kDigestBasis = 2166136261u;
+constexpr uint32_t kDigestBasis = test_support::kFnvBasis;
 
 }  // namespace blendrow

@@ -11,6 +11,7 @@
 
 #include "core/JResult.h"
 #include "core/SharedTables.h"
+#include "support/Fnv1a.h"
 
 namespace blendtest
 {
@@ -75,14 +76,8 @@ inline uint32_t Mt(uint32_t p)
     return (p + 128u) / 255u;
 }
 
-inline uint32_t Fnv1a(uint32_t h, const uint8_t* p, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
-}
-
-constexpr uint32_t kFnvBasis = 2166136261u;
+using test_support::Fnv1a;
+using test_support::kFnvBasis;
 
 // Installs the test tables for one test and releases them after.
 class BlendTablesTest : public ::testing::Test

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "support/RandomBytes.h"
+
 namespace
 {
 int RefGetBit(const std::vector<uint8_t>& bytes, int p)
@@ -18,13 +20,7 @@ void RefPutBit(std::vector<uint8_t>& bytes, int p, int v)
     bytes[p / 8] = v ? (bytes[p / 8] | mask) : (bytes[p / 8] & ~mask);
 }
 
-std::vector<uint8_t> RandomBytes(std::mt19937& rng, size_t n)
-{
-    std::vector<uint8_t> v(n);
-    for (auto& b : v)
-        b = static_cast<uint8_t>(rng());
-    return v;
-}
+using test_support::RandomBytes;
 }  // namespace
 
 TEST(BitOpsTest, SetAndClearBitsMatchBitByBitReference)

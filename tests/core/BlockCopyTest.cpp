@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "RowKernelTestSupport.h"
+
 namespace
 {
 constexpr uint8_t kGuard = 0xA5;
@@ -76,9 +78,7 @@ void CheckCopy(const CRoutine& routine, size_t bytes, int rows, size_t dstOffset
 // The x87 tag word: 0xFFFF when every register is empty (no MMX state left).
 unsigned FpuTagWord()
 {
-    uint16_t env[14];  // 28-byte protected-mode environment
-    asm volatile("fnstenv %0\n\tfldenv %0" : "+m"(env) : : "memory");
-    return env[4];
+    return row_kernel_test::X87TagWord();
 }
 #endif
 }  // namespace

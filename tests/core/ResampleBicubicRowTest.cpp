@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "core/RowOp.h"
+#include "RowKernelTestSupport.h"
 
-namespace
-{
-#if defined(__i386__) || defined(__x86_64__)
-// The x87 tag word: 0xFFFF when every register is empty, as after EMMS.
-uint16_t X87TagWord()
-{
-    uint8_t env[28];
-    asm volatile("fnstenv %0\n\tfldenv %0" : "+m"(env));
-    return static_cast<uint16_t>(env[8] | (env[9] << 8));
-}
-#endif
-}  // namespace
+using row_kernel_test::X87TagWord;
 
 TEST(ResampleBicubicRowTest, MmxBicubicRowEqualsPortableOverLengthsAndAlignments)
 {

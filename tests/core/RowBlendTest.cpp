@@ -13,6 +13,7 @@
 #include "core/RowBlendRows.h"
 #include "core/RowCopy.h"
 #include "core/RowOpExecutor.h"
+#include "RowKernelTestSupport.h"
 
 namespace
 {
@@ -378,13 +379,7 @@ std::vector<SRowCase> PortableRows()
 }
 
 #if defined(__i386__) || defined(__x86_64__)
-// The x87 tag word: 0xFFFF when every register is empty, as after EMMS.
-uint16_t X87TagWord()
-{
-    uint8_t env[28];
-    asm volatile("fnstenv %0\n\tfldenv %0" : "+m"(env));
-    return static_cast<uint16_t>(env[8] | (env[9] << 8));
-}
+using row_kernel_test::X87TagWord;
 #define ASSERT_FPU_CLEAN() ASSERT_EQ(X87TagWord(), 0xFFFF)
 #else
 #define ASSERT_FPU_CLEAN() (void)0

@@ -9,6 +9,7 @@
 #include "core/PaletteSearch.h"
 #include "core/PixelFormat.h"
 #include "core/PixelMath.h"
+#include "support/RandomBytes.h"
 
 namespace
 {
@@ -308,13 +309,7 @@ size_t RowBytes(int code, int start, int n)
     return static_cast<size_t>(start + n * bpp / 8);
 }
 
-std::vector<uint8_t> RandomBytes(std::mt19937& rng, size_t n)
-{
-    std::vector<uint8_t> v(n);
-    for (auto& b : v)
-        b = static_cast<uint8_t>(rng());
-    return v;
-}
+using test_support::RandomBytes;
 
 constexpr size_t kGuard = 8;
 

@@ -13,6 +13,7 @@
 #include "core/PixelFormat.h"
 #include "core/RowOp.h"
 #include "core/RowOpExecutor.h"
+#include "RowKernelTestSupport.h"
 
 namespace
 {
@@ -58,18 +59,9 @@ public:
         return LookupRowOpFn(kAddSatTable, d, s, mode);
     }
 };
-
-#if defined(__i386__) || defined(__x86_64__)
-// The x87 tag word: 0xFFFF when every register is empty, as after EMMS.
-uint16_t X87TagWord()
-{
-    uint8_t env[28];
-    // fnstenv masks exceptions as it stores; fldenv puts the state back.
-    asm volatile("fnstenv %0\n\tfldenv %0" : "+m"(env));
-    return static_cast<uint16_t>(env[8] | (env[9] << 8));
-}
-#endif
 }  // namespace
+
+using row_kernel_test::X87TagWord;
 
 TEST(RowOpMmxTest, MmxRowEqualsPortableAndLeavesStateClean)
 {

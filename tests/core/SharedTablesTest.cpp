@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Fnv1a.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,13 +23,7 @@ protected:
     void TearDown() override { FreeBlendTables(); }
 };
 
-uint32_t Fnv1a(const uint8_t* p, size_t n)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+using test_support::Fnv1a;
 
 uint32_t IntSqrt(uint32_t v)
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/PixelFormat.h"
+#include "support/RandomBytes.h"
 
 namespace pixel_model
 {
@@ -123,9 +124,6 @@ inline size_t ModelRowBytes(int format, int n)
 
 inline std::vector<uint8_t> RandomBytes(size_t n, std::mt19937& rng)
 {
-    std::vector<uint8_t> v(n);
-    for (uint8_t& b : v)
-        b = static_cast<uint8_t>(rng());
-    return v;
+    return test_support::RandomBytes(rng, n);
 }
 }  // namespace pixel_model

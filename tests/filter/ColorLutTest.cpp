@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Fnv1a.h"
+
 namespace {
 
 // Five input bytes hashed into five output bytes, so every node differs.
@@ -25,9 +27,7 @@ public:
     }
     static uint8_t Hash(const uint8_t* s, int o)
     {
-        uint32_t h = 2166136261u + 977u * o;
-        for (int i = 0; i < 5; ++i)
-            h = (h ^ s[i]) * 16777619u;
+        const uint32_t h = test_support::Fnv1a(test_support::kFnvBasis + 977u * o, s, 5);
         return uint8_t(h ^ (h >> 13) ^ (h >> 24));
     }
 };
@@ -535,13 +535,7 @@ TEST(ColorLutBase, NameIsBoundedBothWays)
     EXPECT_STREQ(buffer, "");
 }
 
-uint32_t Fnv1a(const uint8_t* data, size_t size)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 16777619u;
-    return h;
-}
+using test_support::Fnv1a;
 
 // The two tables of the filter, pinned per build: their nodes go through pow
 // and cbrt, whose last bits may differ between the two maths libraries.

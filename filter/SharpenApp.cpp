@@ -1,0 +1,173 @@
+#include "filter/SharpenApp.h"
+
+#include "core/JResult.h"
+#include "core/MaskedBlend.h"
+#include "host/CommandJob.h"
+#include "host/HostHandles.h"
+#include "host/Parameters.h"
+
+namespace
+{
+
+// The globals handle's size; the block is never read beyond CHostGlobals.
+constexpr int32_t kGlobalsSize = 8;
+
+void KeepGlobals(CHostGlobals*)
+{
+}
+
+CGenericParameter* FindParameter(CSharpenCommand& command, int32_t id)
+{
+    return command.GetParameters().FindByName(kSharpenParameterNames[id]);
+}
+
+}  // namespace
+
+CSharpenApp::CSharpenApp() = default;
+
+CSharpenApp::~CSharpenApp()
+{
+    m_command.reset();
+}
+
+std::unique_ptr<CSharpenCommand> CSharpenApp::CreateCommand()
+{
+    return std::make_unique<CSharpenCommand>();
+}
+
+bool CSharpenApp::InitInstance()
+{
+    if (!CPluginApp::InitInstance())
+        return false;
+    try
+    {
+        m_command = CreateCommand();
+    }
+    catch (...)
+    {
+        m_command.reset();
+    }
+    return m_command != nullptr;
+}
+
+bool CSharpenApp::CheckImageMode(FilterRecord* record, PlatformData*)
+{
+    if (record != nullptr && IsSharpenImageMode(record->imageMode))
+        return true;
+    ShowUnsupportedFormat();
+    return false;
+}
+
+int16_t CSharpenApp::DoPrepare(FilterRecord* record, intptr_t* data)
+{
+    // What the descriptor reports lands here, not in the host's word.
+    int16_t ignored = kResultNoError;
+    CHostGlobals* globals = LockHostGlobals(&ignored, record, record->handleProcs, kGlobalsSize, data, KeepGlobals);
+    if (globals == nullptr)
+        return kResultNoError;
+    CScriptParams& params = CScriptParams::Instance();
+    m_showDialog = ReadScriptParams(globals, params);
+    if (params.radius > 0 && m_command)
+    {
+        CSharpenCommand& command = *m_command;
+        const int32_t integers[keSharpenParameterCount] = {
+            params.radius, params.edgeSharpness, params.lineContrast, 0, params.noiseFactor, 0, 0,
+        };
+        for (int32_t id = 0; id < keSharpenParameterCount; ++id)
+        {
+            CGenericParameter* parameter = FindParameter(command, id);
+            if (parameter == nullptr)
+                continue;
+            if (id == keSharpenNoiseLevel)
+                parameter->SetFloat(params.noiseLevel);
+            else if (id == keSharpenPreventNoise)
+                parameter->SetBool(params.preventNoiseAmplification);
+            else if (id == keSharpenRemoveJpeg)
+                parameter->SetBool(params.removeJpeg);
+            else
+                parameter->SetInt(integers[id]);
+        }
+        command.GetParameters().SaveToRegistry();
+    }
+    return kResultNoError;
+}
+
+int16_t CSharpenApp::DoFinish(FilterRecord* record, intptr_t* data)
+{
+    int16_t ignored = kResultNoError;
+    CHostGlobals* globals = LockHostGlobals(&ignored, record, record->handleProcs, kGlobalsSize, data, KeepGlobals);
+    if (globals == nullptr)
+        return kResultNoError;
+    CScriptParams& params = CScriptParams::Instance();
+    if (m_command)
+    {
+        CSharpenCommand& command = *m_command;
+        command.GetParameters().LoadFromRegistry();
+        auto integer = [&](int32_t id, int32_t& field) {
+            if (const CGenericParameter* parameter = FindParameter(command, id))
+                parameter->GetInt(field);
+        };
+        auto boolean = [&](int32_t id, bool& field) {
+            if (const CGenericParameter* parameter = FindParameter(command, id))
+                parameter->GetBool(field);
+        };
+        integer(keSharpenRadius, params.radius);
+        integer(keSharpenEdgeSharpness, params.edgeSharpness);
+        integer(keSharpenLineContrast, params.lineContrast);
+        if (const CGenericParameter* parameter = FindParameter(command, keSharpenNoiseLevel))
+            parameter->GetFloat(params.noiseLevel);
+        integer(keSharpenNoiseFactor, params.noiseFactor);
+        boolean(keSharpenPreventNoise, params.preventNoiseAmplification);
+        boolean(keSharpenRemoveJpeg, params.removeJpeg);
+    }
+    WriteScriptParams(globals, params);
+    return kResultNoError;
+}
+
+bool CSharpenApp::DoFilter()
+{
+    if (!m_command)
+        return false;
+    // The dialog is not built yet: a run that asks for it runs silently too.
+    CHostImageAdapter& adapter = GetImageAdapter();
+    CRasterImage* working = adapter.GetSourceImage();
+    CRasterImage* mask = adapter.GetMaskImage();
+
+    CRasterImage result;
+    if (result.CopyFrom(*working).GetCode() != keErrNone)
+        return false;
+    CCommandJob job;
+    job.source = working;
+    job.mask = mask;
+    job.result = &result;
+    m_command->Process(job);  // a failed run leaves the result equal to the source
+    m_command->GetParameters().SaveToRegistry();
+
+    if (result.HasPixels() && mask->HasPixels() && working->HasPixels())
+    {
+        CRasterImage blended;
+        if (BlendThroughMask(working, &result, &blended, mask).GetCode() == keErrNone)
+        {
+            CJResult copied = CopyImagePixels(result, blended);
+            if (copied.GetCode() != keErrNone)
+                return false;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    working->MoveFrom(result);
+    return true;
+}
+
+#if !defined(_WIN32)
+// Builds without a window system have no message boxes or About box.
+void CSharpenApp::ShowUnsupportedFormat()
+{
+}
+
+void CSharpenApp::ShowAboutBox(void*)
+{
+}
+#endif

@@ -1,0 +1,316 @@
+#include "filter/SharpenCommand.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/JResult.h"
+#include "core/PixelFormat.h"
+#include "core/PixelMath.h"
+#include "core/RowAccess.h"
+#include "filter/NoiseAnalysis.h"
+#include "host/Parameters.h"
+
+namespace
+{
+
+// Reads the result; a failure is thrown as the library's exception.
+void Require(CJResult result)
+{
+    const int code = result.GetCode();
+    if (code != keErrNone)
+        throw CJException(code);
+}
+
+// A second holder of the image's pixels whose channel view can be set
+// without touching the image's own view.
+void ShareView(CRasterImage& view, const CRasterImage& image, int channel, int mode)
+{
+    Require(view.ShareFrom(image));
+    if (channel != keChannelViewNone)
+        Require(view.SetChannelView(channel, mode));
+}
+
+// The result back to the source's pixels, in place when it can be.
+void RestoreResult(const CRasterImage& source, CRasterImage& result)
+{
+    if (result.HasPixels() && result.GetWidth() == source.GetWidth() && result.GetHeight() == source.GetHeight() &&
+        result.GetViewFormat() == source.GetViewFormat())
+    {
+        CJResult copied = CopyImagePixels(result, source);
+        if (copied.GetCode() == keErrNone)
+            return;
+    }
+    Require(result.CopyFrom(source));
+}
+
+// The source's alpha channel into the result's.
+void CopyAlpha(const CRasterImage& source, CRasterImage& result)
+{
+    CRasterImage from;
+    CRasterImage to;
+    ShareView(from, source, keChannelAlpha, keRowCacheReadOnly);
+    ShareView(to, result, keChannelAlpha, keRowCacheReadWrite);
+    Require(CopyImagePixels(to, from));
+}
+
+int32_t ReadInt(const CParameterSet& set, int32_t id, int32_t fallback)
+{
+    int32_t value = fallback;
+    if (const CGenericParameter* parameter = set.FindById(id))
+        parameter->GetInt(value);
+    return value;
+}
+
+}  // namespace
+
+CSharpenSettings MakeSharpenSettings(int32_t radius, int32_t edgeSharpness, int32_t lineContrast, float noiseLevel,
+                                     int32_t noiseFactor, int32_t preventNoise)
+{
+    CSharpenSettings settings;
+    settings.radius = static_cast<double>(radius);
+    settings.edgeSharpness = edgeSharpness;
+    settings.lineContrast = lineContrast;
+    settings.noiseThreshold =
+        static_cast<double>(noiseFactor) * static_cast<double>(noiseLevel) * static_cast<double>(0.01f);
+    settings.preventNoise = preventNoise != 0 ? 1 : 0;
+    return settings;
+}
+
+CSharpenCommand::CSharpenCommand()
+    : m_colorSpace(kSrgbD50Space),
+      m_rgbGrid(kSharpenGridLevels, kSharpenGridLevels, kSharpenGridLevels, 1, 1),
+      m_labGrid(kSharpenGridLevels, kSharpenGridLevels, kSharpenGridLevels, 1, 1)
+{
+    GetParameters().SetName(GetName());
+    DefineParameters();
+    GetParameters().LoadFromRegistry();  // missing values keep their defaults
+    m_saveFlag = 0;
+
+    for (int channel = 0; channel < 3; ++channel)
+        SpaceLevelsByLightness(m_rgbGrid, channel, m_colorSpace, 0, 255);
+    m_rgbToLab = std::make_unique<CRgbToLab>(&m_colorSpace, keLabScaleFull);
+    m_rgbToLabTable = std::make_unique<CColorLut>(3, 3, m_rgbGrid, m_rgbToLab.get());
+    for (int channel = 0; channel < 3; ++channel)
+        SpaceLevelsByLightness(m_labGrid, channel, m_colorSpace, 0, 255);
+    m_labToRgb = std::make_unique<CLabToRgb>(&m_colorSpace, keLabScaleFull);
+    m_labToRgbTable = std::make_unique<CColorLut>(3, 3, m_labGrid, m_labToRgb.get());
+}
+
+CSharpenCommand::~CSharpenCommand()
+{
+    Stop();
+    if (m_saveFlag != 0)
+        GetParameters().SaveToRegistry();
+}
+
+void CSharpenCommand::DefineParameters()
+{
+    struct CIntegerRow
+    {
+        int32_t id;
+        int32_t minimum;
+        int32_t maximum;
+        int32_t value;
+    };
+    static constexpr CIntegerRow kIntegers[] = {
+        {keSharpenRadius, 0, 10, 2},
+        {keSharpenEdgeSharpness, 0, 100, 30},
+        {keSharpenLineContrast, 0, 500, 100},
+    };
+    CParameterSet& set = GetParameters();
+    for (const CIntegerRow& row : kIntegers)
+    {
+        auto parameter =
+            std::make_unique<CIntegerParameter>(kSharpenParameterNames[row.id], row.minimum, row.maximum, row.value);
+        parameter->SetInt(row.value);
+        set.Add(row.id, kSharpenParameterNames[row.id], std::move(parameter));
+    }
+
+    auto noiseLevel = std::make_unique<CFloatParameter>(kSharpenParameterNames[keSharpenNoiseLevel], 0.0f, 50.0f, 0.0f);
+    noiseLevel->SetFloat(0.0f);
+    set.Add(keSharpenNoiseLevel, kSharpenParameterNames[keSharpenNoiseLevel], std::move(noiseLevel));
+
+    auto noiseFactor =
+        std::make_unique<CIntegerParameter>(kSharpenParameterNames[keSharpenNoiseFactor], 0, 300, 100);
+    noiseFactor->SetInt(100);
+    set.Add(keSharpenNoiseFactor, kSharpenParameterNames[keSharpenNoiseFactor], std::move(noiseFactor));
+
+    auto preventNoise = std::make_unique<CBooleanParameter>(kSharpenParameterNames[keSharpenPreventNoise], true);
+    preventNoise->SetBool(true);
+    set.Add(keSharpenPreventNoise, kSharpenParameterNames[keSharpenPreventNoise], std::move(preventNoise));
+
+    auto removeJpeg = std::make_unique<CBooleanParameter>(kSharpenParameterNames[keSharpenRemoveJpeg], false);
+    removeJpeg->SetBool(false);
+    set.Add(keSharpenRemoveJpeg, kSharpenParameterNames[keSharpenRemoveJpeg], std::move(removeJpeg));
+}
+
+CSharpenSettings CSharpenCommand::GetSettings() const
+{
+    const CParameterSet& set = GetParameters();
+    float noiseLevel = 0.0f;
+    if (const CGenericParameter* parameter = set.FindById(keSharpenNoiseLevel))
+        parameter->GetFloat(noiseLevel);
+    return MakeSharpenSettings(ReadInt(set, keSharpenRadius, 2), ReadInt(set, keSharpenEdgeSharpness, 30),
+                               ReadInt(set, keSharpenLineContrast, 100), noiseLevel,
+                               ReadInt(set, keSharpenNoiseFactor, 100), ReadInt(set, keSharpenPreventNoise, 1));
+}
+
+int32_t CSharpenCommand::Process(CCommandJob& job)
+{
+    CProgressTracker tracker;
+    tracker.BeginChild(job.tracker);
+    int32_t status = keErrNone;
+    try
+    {
+        status = RunSteps(job, tracker);
+    }
+    catch (...)
+    {
+        m_saveFlag = 0;
+        tracker.EndChild();
+        throw;
+    }
+    tracker.EndChild();
+    if (status != keErrNone)
+        m_saveFlag = 0;
+    return status;
+}
+
+int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
+{
+    if (job.source == nullptr || job.result == nullptr || !job.source->HasPixels())
+        return keErrNoImage;
+    const CRasterImage& source = *job.source;
+    CRasterImage& result = *job.result;
+    // Read once: a change during the run takes effect at the next one.
+    const CSharpenSettings settings = GetSettings();
+    const bool removeJpeg = ReadInt(GetParameters(), keSharpenRemoveJpeg, 0) != 0;
+
+    // The working copy u, after the JPEG pre-pass when it runs.
+    CRasterImage u;
+    if (removeJpeg)
+    {
+        tracker.SetStepCount(2);
+        u.CreateCompatible(source, keRowCacheReadWrite);
+        int status = keErrNone;
+        {
+            CRowGraphAdapter adapter(&u, &source, &tracker);
+            status = adapter.RemoveJpegArtefacts();
+        }
+        if (status != keErrNone)
+        {
+            RestoreResult(source, result);
+            return status;
+        }
+    }
+    else
+    {
+        Require(u.CopyFrom(source));
+    }
+
+    int32_t status = keErrNone;
+    const int format = source.GetViewFormat();
+    if (format == keFormatGreyA)
+    {
+        CRasterImage from;
+        CRasterImage to;
+        ShareView(from, u, keChannelGrey, keRowCacheReadOnly);
+        ShareView(to, result, keChannelGrey, keRowCacheReadWrite);
+        CSharpenEngine engine(settings);
+        engine.SetProgress(&tracker);
+        status = engine.Run(from, to);
+    }
+    else if (format == keFormatBGR || format == keFormatBGRA)
+    {
+        status = SharpenColour(u, result, settings, tracker);
+    }
+    else
+    {
+        CSharpenEngine engine(settings);
+        engine.SetProgress(&tracker);
+        status = engine.Run(u, result);
+    }
+    if (status != keErrNone)
+    {
+        RestoreResult(source, result);
+        return status;
+    }
+    if (format == keFormatGreyA || format == keFormatBGRA)
+        CopyAlpha(source, result);
+    return keErrNone;
+}
+
+int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& result, const CSharpenSettings& settings,
+                                       CProgressTracker& tracker)
+{
+    const bool hasAlpha = u.GetViewFormat() == keFormatBGRA;
+    const int colourView = hasAlpha ? keChannelViewColor : keChannelViewNone;
+    CRasterImage colour;
+    ShareView(colour, u, colourView, keRowCacheReadOnly);
+
+    // L, a, b bytes of u, converted row by row in place.
+    CRasterImage lab;
+    Require(lab.CopyFrom(colour));
+    const int width = lab.GetWidth();
+    const int height = lab.GetHeight();
+    for (int y = 0; y < height; ++y)
+    {
+        CRowLock row(lab, y);
+        m_rgbToLabTable->Apply(row.GetPixels(), row.GetPixels(), width, 0, 0);
+    }
+
+    // The engine sharpens L into the first byte of the result's pixels.
+    {
+        CRasterImage lightness;
+        CRasterImage sharpened;
+        ShareView(lightness, lab, keChannelBlue, keRowCacheReadOnly);
+        ShareView(sharpened, result, keChannelBlue, keRowCacheReadWrite);
+        CSharpenEngine engine(settings);
+        engine.SetProgress(&tracker);
+        const int status = engine.Run(lightness, sharpened);
+        if (status != keErrNone)
+            return status;
+    }
+
+    // Back to B, G, R: the change of L as a difference through the table.
+    CRasterImage output;
+    ShareView(output, result, colourView, keRowCacheReadWrite);
+    std::vector<uint8_t> changedLab(size_t(width) * 3);
+    std::vector<uint8_t> before(changedLab.size());
+    std::vector<uint8_t> after(changedLab.size());
+    for (int y = 0; y < height; ++y)
+    {
+        CRowLock labRow(lab, y);
+        CRowLock sourceRow(colour, y);
+        CRowLock outputRow(output, y);
+        const uint8_t* l = labRow.GetPixels();
+        const uint8_t* s = sourceRow.GetPixels();
+        uint8_t* out = outputRow.GetPixels();
+        int x = 0;
+        while (x < width)
+        {
+            if (out[3 * x] == l[3 * x])
+            {
+                std::copy(s + 3 * x, s + 3 * x + 3, out + 3 * x);
+                ++x;
+                continue;
+            }
+            // A run of pixels whose L changed.
+            int end = x + 1;
+            while (end < width && out[3 * end] != l[3 * end])
+                ++end;
+            const int count = end - x;
+            const size_t first = size_t(3) * size_t(x);
+            const size_t bytes = size_t(3) * size_t(count);
+            std::copy(l + first, l + first + bytes, changedLab.begin());
+            for (int i = 0; i < count; ++i)
+                changedLab[size_t(3) * size_t(i)] = out[first + size_t(3) * size_t(i)];
+            m_labToRgbTable->Apply(l + first, before.data(), count, 0, 0);
+            m_labToRgbTable->Apply(changedLab.data(), after.data(), count, 0, 0);
+            for (size_t i = 0; i < bytes; ++i)
+                out[first + i] = ClampToByte(int(s[first + i]) + int(after[i]) - int(before[i]));
+            x = end;
+        }
+    }
+    return keErrNone;
+}

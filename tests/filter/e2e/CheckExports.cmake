@@ -1,0 +1,21 @@
+cmake_minimum_required(VERSION 3.25)
+# The module exports exactly one name, ENTRYPOINT (cdecl: no "@16").
+# Variables: OBJDUMP, PLUGIN.
+execute_process(COMMAND "${OBJDUMP}" -p "${PLUGIN}" RESULT_VARIABLE status OUTPUT_VARIABLE dump)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "objdump failed (${status})")
+endif()
+# The name table runs from its heading to the next empty line.
+string(FIND "${dump}" "[Ordinal/Name Pointer] Table\n" start)
+if(start LESS 0)
+  message(FATAL_ERROR "the module has no export name table")
+endif()
+string(SUBSTRING "${dump}" ${start} -1 rest)
+string(FIND "${rest}" "\n\n" end)
+string(SUBSTRING "${rest}" 0 ${end} table)
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]*" names "${table}")
+list(LENGTH names count)
+if(NOT count EQUAL 1 OR NOT names MATCHES "\\] ENTRYPOINT$")
+  message(FATAL_ERROR "expected the one export ENTRYPOINT, found ${count}: ${names}")
+endif()
+message(STATUS "exports: ${names}")

@@ -1,0 +1,167 @@
+cmake_minimum_required(VERSION 3.25)
+# End-to-end runs of the filter module through the test host.
+# Variables: GROUP (pixels or script), EMULATOR (may be empty), TESTHOST,
+# PLUGIN, CHECK, WORK, PREFIX (the Wine prefix of this group).
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(ENV{WINEPREFIX} "${PREFIX}")
+set(W "${WORK}")
+
+# Output goes through files: a pipe would also wait for Wine's server.
+function(run_tool out_status out_stdout out_stderr)
+  execute_process(COMMAND ${EMULATOR} ${ARGN} RESULT_VARIABLE status
+                  OUTPUT_FILE "${WORK}/stdout.txt" ERROR_FILE "${WORK}/stderr.txt")
+  file(READ "${WORK}/stdout.txt" stdout)
+  file(READ "${WORK}/stderr.txt" stderr)
+  string(REPLACE "\r" "" stdout "${stdout}")
+  set(${out_status} "${status}" PARENT_SCOPE)
+  set(${out_stdout} "${stdout}" PARENT_SCOPE)
+  set(${out_stderr} "${stderr}" PARENT_SCOPE)
+endfunction()
+
+function(check)
+  run_tool(status stdout stderr "${CHECK}" ${ARGN})
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "clarivexcheck ${ARGN} failed (${status}): ${stderr}")
+  endif()
+endfunction()
+
+# host(NAME EXPECT_STATUS EXPECT_STDOUT args...)
+function(host name expect_status expect_stdout)
+  run_tool(status stdout stderr "${TESTHOST}" "${PLUGIN}" ${ARGN})
+  if(NOT status EQUAL expect_status)
+    message(FATAL_ERROR "${name}: testhost exited ${status}, expected ${expect_status}\nstdout: ${stdout}\nstderr: ${stderr}")
+  endif()
+  if(NOT "${stdout}" STREQUAL "${expect_stdout}")
+    message(FATAL_ERROR "${name}: testhost printed\n[${stdout}]\nexpected\n[${expect_stdout}]\nstderr: ${stderr}")
+  endif()
+  message(STATUS "${name}: ok")
+endfunction()
+
+# The descriptor Finish writes, one line per key.
+function(descriptor out r e l p n s j)
+  set(${out} "keyR long ${r}\nkeyE long ${e}\nkeyL long ${l}\nkeyP bool ${p}\nkeyN long ${n}\nkeyS doub ${s}\nkeyJ bool ${j}\n" PARENT_SCOPE)
+endfunction()
+
+# Named parameters for the in-process run, in the descriptor's terms.
+function(params out r e l p n s j)
+  set(${out} Radius=${r} EdgeSharpness=${e} LineContrast=${l} PreventNoiseAmplification=${p}
+      NoiseFactor=${n} NoiseLevel=${s} RemoveJPEG=${j} PARENT_SCOPE)
+endfunction()
+
+function(keys out r e l p n s j)
+  set(${out} --set keyR=long:${r} --set keyE=long:${e} --set keyL=long:${l} --set keyP=bool:${p}
+      --set keyN=long:${n} --set keyS=doub:${s} --set keyJ=bool:${j} PARENT_SCOPE)
+endfunction()
+
+# sharpened(NAME IMAGE STDOUT PARAMS... -- HOST-ARGS...): a silent run whose
+# pixels equal Process run in process on the same image.
+function(sharpened name image expect_stdout)
+  set(params)
+  set(args)
+  set(target params)
+  foreach(a IN LISTS ARGN)
+    if(a STREQUAL "--")
+      set(target args)
+    else()
+      list(APPEND ${target} "${a}")
+    endif()
+  endforeach()
+  host(${name} 0 "${expect_stdout}" --input "${image}" --output "${W}/${name}_out.png" --strict ${args})
+  check(process "${image}" "${W}/${name}_expected.png" ${params})
+  check(same "${W}/${name}_expected.png" "${W}/${name}_out.png")
+  check(changed "${image}" "${W}/${name}_out.png")
+endfunction()
+
+set(SIZE 48 40)
+keys(K 2 60 200 1 120 3 0)
+params(P 2 60 200 1 120 3 0)
+descriptor(D 2 60 200 1 120 3 0)
+
+if(GROUP STREQUAL "pixels")
+  # Documents of the four modes, without and with alpha.
+  foreach(doc g8:1:8 rgb8:3:8 g16:1:16 rgb16:3:16 ga8:2:8 rgba8:4:8 ga16:2:16 rgba16:4:16)
+    string(REPLACE ":" ";" parts "${doc}")
+    list(GET parts 0 d)
+    list(GET parts 1 channels)
+    list(GET parts 2 depth)
+    check(make "${W}/${d}.png" ${SIZE} ${channels} ${depth})
+    sharpened(${d} "${W}/${d}.png" "${D}" ${P} -- ${K} --overwrite-keys)
+  endforeach()
+
+  # The JPEG pre-pass, and a run that asks for the dialog (it runs silently).
+  keys(KJ 3 40 150 0 100 2 1)
+  params(PJ 3 40 150 0 100 2 1)
+  descriptor(DJ 3 40 150 0 100 2 1)
+  sharpened(rgb8_jpeg "${W}/rgb8.png" "${DJ}" ${PJ} -- ${KJ})
+  sharpened(rgba8_play1 "${W}/rgba8.png" "${D}" ${P} -- ${K} --play 1)
+
+  # A soft selection: unselected pixels kept, the rest blended with the
+  # filtered bounding box; the host's output starts blank.
+  check(mask "${W}/mask.png" ${SIZE})
+  foreach(d rgb8 rgba8 g8)
+    host(${d}_mask 0 "${D}" --input "${W}/${d}.png" --mask "${W}/mask.png" --output "${W}/${d}_mask_out.png"
+         --blank-output --strict ${K})
+    check(process "${W}/${d}.png" "${W}/${d}_mask_expected.png" --crop "${W}/mask.png" ${P})
+    check(blend "${W}/${d}.png" "${W}/${d}_mask_out.png" "${W}/${d}_mask_expected.png" "${W}/mask.png")
+  endforeach()
+
+  # A floating selection drops the mask: the whole image is filtered.
+  host(floating 0 "${D}" --input "${W}/rgb8.png" --mask "${W}/mask.png" --floating --blank-output
+       --output "${W}/floating_out.png" --strict ${K})
+  check(same "${W}/rgb8_expected.png" "${W}/floating_out.png")
+
+  # A mode the filter does not take is refused (the message box cannot show here).
+  host(indexed 1 "${D}" --input "${W}/rgb8.png" --mode 2 --strict ${K})
+elseif(GROUP STREQUAL "script")
+  check(make "${W}/rgb8.png" ${SIZE} 3 8)
+  check(make "${W}/ga8.png" ${SIZE} 2 8)
+
+  # All seven keys: used, saved (NoiseLevel as float bits) and written back.
+  check(reg-delete)
+  keys(K7 4 55 321 0 150 2.5 1)
+  params(P7 4 55 321 0 150 2.5 1)
+  descriptor(D7 4 55 321 0 150 2.5 1)
+  sharpened(all_keys "${W}/rgb8.png" "${D7}" ${P7} -- ${K7} --overwrite-keys)
+  check(reg-expect Radius=4 EdgeSharpness=55 LineContrast=321 NoiseLevel=2.5 NoiseFactor=150
+        PreventNoiseAmplification=0 RemoveJPEG=1)
+
+  # Only keyR on the first run after load: the other six are zero.
+  check(reg-delete)
+  descriptor(D0 4 0 0 0 0 0 0)
+  params(P0 4 0 0 0 0 0 0)
+  sharpened(only_radius "${W}/rgb8.png" "${D0}" ${P0} -- --set keyR=long:4 --overwrite-keys)
+  check(reg-expect Radius=4 EdgeSharpness=0 LineContrast=0 NoiseLevel=0 NoiseFactor=0
+        PreventNoiseAmplification=0 RemoveJPEG=0)
+
+  # keyR 0: the registry's values are used and written back.
+  set(R Radius=3 EdgeSharpness=50 LineContrast=250 NoiseLevel=1.5 NoiseFactor=80 PreventNoiseAmplification=1
+      RemoveJPEG=0)
+  descriptor(DR 3 50 250 1 80 1.5 0)
+  check(reg-delete)
+  check(reg-set ${R})
+  sharpened(radius_zero "${W}/ga8.png" "${DR}" ${R} -- --set keyR=long:0 --set keyE=long:99 --set keyS=doub:9)
+  check(reg-expect ${R})
+
+  # keyR 25 is clamped to 10, and Finish writes 10.
+  keys(K25 25 30 100 1 100 0 0)
+  params(P25 10 30 100 1 100 0 0)
+  descriptor(D25 10 30 100 1 100 0 0)
+  sharpened(radius_25 "${W}/rgb8.png" "${D25}" ${P25} -- ${K25})
+
+  # No descriptor procs: the dialog is asked for (it runs silently) with the
+  # registry's values, and nothing is written back.
+  check(reg-delete)
+  check(reg-set ${R})
+  sharpened(no_descriptor "${W}/rgb8.png" "" ${R} -- --no-descriptor)
+  sharpened(null_procs "${W}/ga8.png" "" ${R} -- --null-descriptor-procs --no-handle-procs)
+
+  # Nothing in the registry: the defaults, saved after the run.
+  check(reg-delete)
+  sharpened(defaults "${W}/rgb8.png" "" -- --no-descriptor)
+  check(reg-expect Radius=2 EdgeSharpness=30 LineContrast=100 NoiseLevel=0 NoiseFactor=100
+        PreventNoiseAmplification=1 RemoveJPEG=0)
+else()
+  message(FATAL_ERROR "unknown group ${GROUP}")
+endif()
