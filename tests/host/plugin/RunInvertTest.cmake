@@ -5,36 +5,10 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# Output goes through files: a pipe would also wait for Wine's server.
-function(run_tool out_status out_stdout out_stderr)
-  execute_process(COMMAND ${EMULATOR} ${ARGN} RESULT_VARIABLE status
-                  OUTPUT_FILE "${WORK}/stdout.txt" ERROR_FILE "${WORK}/stderr.txt")
-  file(READ "${WORK}/stdout.txt" stdout)
-  file(READ "${WORK}/stderr.txt" stderr)
-  string(REPLACE "\r" "" stdout "${stdout}")
-  set(${out_status} "${status}" PARENT_SCOPE)
-  set(${out_stdout} "${stdout}" PARENT_SCOPE)
-  set(${out_stderr} "${stderr}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/TestHostScript.cmake")
 
 function(check)
-  run_tool(status stdout stderr "${CHECK}" ${ARGN})
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "invertcheck ${ARGN} failed (${status}): ${stderr}")
-  endif()
-endfunction()
-
-# host(NAME EXPECT_STATUS EXPECT_STDOUT args...)
-function(host name expect_status expect_stdout)
-  run_tool(status stdout stderr "${TESTHOST}" "${PLUGIN}" ${ARGN})
-  if(NOT status EQUAL expect_status)
-    message(FATAL_ERROR "${name}: testhost exited ${status}, expected ${expect_status}\nstdout: ${stdout}\nstderr: ${stderr}")
-  endif()
-  if(NOT "${stdout}" STREQUAL "${expect_stdout}")
-    message(FATAL_ERROR "${name}: testhost printed\n[${stdout}]\nexpected\n[${expect_stdout}]\nstderr: ${stderr}")
-  endif()
-  set(last_stderr "${stderr}" PARENT_SCOPE)
-  message(STATUS "${name}: ok")
+  run_helper(invertcheck "${CHECK}" ${ARGN})
 endfunction()
 
 # roundtrip(NAME IMAGE MASK|- PLANES INVERT STDOUT host-args...): a whole run
