@@ -31,10 +31,13 @@ inline void Store4(uint8_t* p, const uint32_t (&v)[4])
         StoreChannel<Bits>(p, c, v[c]);
 }
 
-inline void Premultiply8(uint32_t (&v)[4])
+// Applies one alpha form to the colour channels of a pixel: full alpha keeps
+// the pixel as it is, zero alpha clears all four channels.
+template <uint32_t Opaque, uint32_t (*Form)(uint32_t, uint32_t)>
+inline void ApplyAlphaForm(uint32_t (&v)[4])
 {
     const uint32_t a = v[3];
-    if (a == 255)
+    if (a == Opaque)
         return;
     if (a == 0)
     {
@@ -42,50 +45,13 @@ inline void Premultiply8(uint32_t (&v)[4])
         return;
     }
     for (int c = 0; c < 3; ++c)
-        v[c] = PremultiplyByteTruncated(v[c], a);
+        v[c] = Form(v[c], a);
 }
 
-inline void Unpremultiply8(uint32_t (&v)[4])
-{
-    const uint32_t a = v[3];
-    if (a == 255)
-        return;
-    if (a == 0)
-    {
-        v[0] = v[1] = v[2] = v[3] = 0;
-        return;
-    }
-    for (int c = 0; c < 3; ++c)
-        v[c] = UnpremultiplyByteTruncated(v[c], a);
-}
-
-inline void Premultiply16(uint32_t (&v)[4])
-{
-    const uint32_t a = v[3];
-    if (a == 65535)
-        return;
-    if (a == 0)
-    {
-        v[0] = v[1] = v[2] = v[3] = 0;
-        return;
-    }
-    for (int c = 0; c < 3; ++c)
-        v[c] = PremultiplyWordTruncated(v[c], a);
-}
-
-inline void Unpremultiply16(uint32_t (&v)[4])
-{
-    const uint32_t a = v[3];
-    if (a == 65535)
-        return;
-    if (a == 0)
-    {
-        v[0] = v[1] = v[2] = v[3] = 0;
-        return;
-    }
-    for (int c = 0; c < 3; ++c)
-        v[c] = UnpremultiplyWordTruncated(v[c], a);
-}
+inline void Premultiply8(uint32_t (&v)[4]) { ApplyAlphaForm<255, PremultiplyByteTruncated>(v); }
+inline void Unpremultiply8(uint32_t (&v)[4]) { ApplyAlphaForm<255, UnpremultiplyByteTruncated>(v); }
+inline void Premultiply16(uint32_t (&v)[4]) { ApplyAlphaForm<65535, PremultiplyWordTruncated>(v); }
+inline void Unpremultiply16(uint32_t (&v)[4]) { ApplyAlphaForm<65535, UnpremultiplyWordTruncated>(v); }
 
 template <int Bits>
 inline void ChangeDepth4(uint32_t (&v)[4], int fromBits)
