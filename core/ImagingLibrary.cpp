@@ -2,8 +2,8 @@
 
 #include "core/JResult.h"
 #include "core/LibraryGlobals.h"
-#include "drawing/DrawingState.h"
-#include "drawing/RasterRowBuffer.h"
+#include "core/RenderQuality.h"
+#include "core/RasterRowBuffer.h"
 #include "platform/OsSync.h"
 
 #include <new>

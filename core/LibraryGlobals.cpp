@@ -8,7 +8,7 @@
 #include "core/JResult.h"
 #include "core/MemBlock.h"
 #include "core/RowBlend.h"
-#include "drawing/DrawingState.h"
+#include "core/RenderQuality.h"
 #include "platform/OsSync.h"
 
 #define LIBRARY_GLOBAL __attribute__((init_priority(200)))

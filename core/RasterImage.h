@@ -34,7 +34,7 @@
 #include "core/JResult.h"
 #include "core/MemBlock.h"
 #include "core/PixelFormat.h"
-#include "drawing/ImageReaderSettings.h"
+#include "core/ImageReaderSettings.h"
 
 class CRasterImage;
 struct CRowCacheEntry;

@@ -1,7 +1,7 @@
 #include "core/RowAccess.h"
 
 #include "core/ViewConverters.h"
-#include "drawing/SpanSink.h"
+#include "core/SpanSink.h"
 
 // ---- Row locks --------------------------------------------------------------------
 

@@ -33,25 +33,6 @@ DashArrayAllocFn SetDashArrayAllocator(DashArrayAllocFn fn)
     return old;
 }
 
-int CRenderQuality::SetAntialias(int level)
-{
-    const int old = antialias;
-    if (resolveFilter == keResolveFixedCone)
-        antialias = kFixedConeAntialias;
-    else
-        antialias = std::clamp(level, 1, kMaxAntialias);
-    return old;
-}
-
-int CRenderQuality::SetResolveFilter(int filter)
-{
-    const int old = resolveFilter;
-    resolveFilter = filter;
-    if (filter == keResolveFixedCone)
-        SetAntialias(kFixedConeAntialias);
-    return old;
-}
-
 CStrokePen::CStrokePen(const CStrokePen& other)
     : join(other.join),
       width(other.width),

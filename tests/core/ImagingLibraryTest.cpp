@@ -2,7 +2,7 @@
 
 #include "core/JResult.h"
 #include "core/SharedTables.h"
-#include "drawing/DrawingState.h"
+#include "core/RenderQuality.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "ViewPixelModel.h"
 #include "core/ViewConverters.h"
-#include "drawing/SpanSink.h"
+#include "core/SpanSink.h"
 
 using namespace pixel_model;
 

@@ -1,4 +1,4 @@
-#include "drawing/ImageReaderSettings.h"
+#include "core/ImageReaderSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drawing/RasterRowBuffer.h"
+#include "core/RasterRowBuffer.h"
 
 #include <cstdlib>
 

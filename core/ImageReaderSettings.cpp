@@ -1,4 +1,4 @@
-#include "drawing/ImageReaderSettings.h"
+#include "core/ImageReaderSettings.h"
 
 namespace
 {
