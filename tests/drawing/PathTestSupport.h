@@ -1,0 +1,225 @@
+// Test helpers for the path stages: a sink that records every call, record
+// collection from iterators, and running a Python reference script.
+#pragma once
+
+#include "drawing/PathInterfaces.h"
+#include "drawing/PathSink.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace pathtest
+{
+
+// One sink call: the operation's letter and its points as passed.
+struct CCall
+{
+    char op;  // M L Q C A B E Z
+    std::vector<CDoublePoint> points;
+    bool hasMatrix = false;
+};
+
+// Records every call; curves go to the base flattening when flatten is set.
+class CRecordingSink : public CPathSink
+{
+public:
+    explicit CRecordingSink(bool flatten = false) : m_flatten(flatten) {}
+
+    std::vector<CCall> calls;
+    int failAfter = -1;  // calls beyond this many fail; -1 never
+
+    bool MoveTo(const CDoublePoint& p, const CMatrix3x3* m) override
+    {
+        CPathSink::MoveTo(p, m);
+        return Add('M', {p}, m);
+    }
+    bool LineTo(const CDoublePoint& p, const CMatrix3x3* m) override
+    {
+        m_current = p;
+        return Add('L', {p}, m);
+    }
+    bool BeginPath() override { return Add('B', {}, nullptr); }
+    bool EndPath() override { return Add('E', {}, nullptr); }
+    bool Close() override { return Add('Z', {}, nullptr); }
+    bool QuadTo(const CDoublePoint& c, const CDoublePoint& e, const CMatrix3x3* m) override
+    {
+        if (m_flatten)
+            return CPathSink::QuadTo(c, e, m);
+        m_current = e;
+        return Add('Q', {c, e}, m);
+    }
+    bool CubicTo(const CDoublePoint& c1, const CDoublePoint& c2, const CDoublePoint& e,
+                 const CMatrix3x3* m) override
+    {
+        if (m_flatten)
+            return CPathSink::CubicTo(c1, c2, e, m);
+        m_current = e;
+        return Add('C', {c1, c2, e}, m);
+    }
+    bool ArcTo(const CDoublePoint& r, double rot, int large, int sweep, const CDoublePoint& e,
+               const CMatrix3x3* m) override
+    {
+        if (m_flatten)
+            return CPathSink::ArcTo(r, rot, large, sweep, e, m);
+        m_current = e;
+        return Add('A', {r, {rot, double(large * 2 + sweep)}, e}, m);
+    }
+
+    std::string Ops() const
+    {
+        std::string s;
+        for (const CCall& c : calls)
+            s += c.op;
+        return s;
+    }
+
+private:
+    bool Add(char op, std::vector<CDoublePoint> points, const CMatrix3x3* m)
+    {
+        calls.push_back({op, std::move(points), m != nullptr});
+        return failAfter < 0 || int(calls.size()) <= failAfter;
+    }
+
+    bool m_flatten;
+};
+
+// Every record of one pass (after a Reset when asked).
+inline std::vector<CPathRecord> Collect(IPathIterator* it, bool reset = true, int limit = 1000000)
+{
+    std::vector<CPathRecord> out;
+    if (reset && !it->Reset())
+        return out;
+    const CPathRecord* records = nullptr;
+    int count = 0;
+    while (int(out.size()) < limit && it->Next(&records, &count))
+        out.insert(out.end(), records, records + count);
+    return out;
+}
+
+// Kinds as letters: m l q c a z.
+inline std::string Kinds(const std::vector<CPathRecord>& records)
+{
+    std::string s;
+    for (const CPathRecord& r : records)
+        s += "mlqcaz?"[r.kind >= 0 && r.kind <= 5 ? r.kind : 6];
+    return s;
+}
+
+inline CPathRecord Record(int kind, CDoublePoint c, int subpath = 0, CDoublePoint a = {0, 0},
+                          CDoublePoint b = {0, 0})
+{
+    CPathRecord r = {};
+    r.kind = kind;
+    r.a = a;
+    r.b.point = b;
+    r.c = c;
+    r.subpath = subpath;
+    return r;
+}
+
+// Hands out a fixed record list, one batch per call (batch size records).
+class CListIterator : public CPathIteratorBase, public ISubpathInfo
+{
+public:
+    explicit CListIterator(std::vector<CPathRecord> records, int batch = 1)
+        : m_records(std::move(records)), m_batch(batch)
+    {
+    }
+    std::vector<int> closedSubpaths;
+    std::vector<int> excludedSubpaths;
+    int subpathCount = 0;
+    bool failReset = false;
+
+    bool Reset() override
+    {
+        m_pos = 0;
+        return !failReset;
+    }
+    bool Next(const CPathRecord** records, int* count) override
+    {
+        if (m_pos >= m_records.size())
+            return false;
+        *records = m_records.data() + m_pos;
+        *count = int(std::min(m_records.size() - m_pos, size_t(m_batch)));
+        m_pos += size_t(*count);
+        return true;
+    }
+    bool IsFlat() override { return false; }
+    ISubpathInfo* GetSubpathInfo() override { return this; }
+    int SubpathCount() override { return subpathCount; }
+    bool IsSubpathClosed(int index) override { return Has(closedSubpaths, index); }
+    bool IsSubpathExcluded(int index) override { return Has(excludedSubpaths, index); }
+
+private:
+    static bool Has(const std::vector<int>& v, int i)
+    {
+        for (int x : v)
+            if (x == i)
+                return true;
+        return false;
+    }
+    std::vector<CPathRecord> m_records;
+    size_t m_pos = 0;
+    int m_batch;
+};
+
+// Outcome of a reference script: exit status 0 passes, 77 means the Python
+// module is missing (the test is skipped with the log as the reason).
+struct CScriptResult
+{
+    int status = -1;
+    std::string log;
+};
+
+// Runs tests/drawing/<script> with the argument string; native builds only.
+inline CScriptResult RunReferenceScript(const std::string& script, const std::string& args)
+{
+    CScriptResult result;
+#ifndef _WIN32
+    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / script;
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("path-ref-" + std::to_string(getpid()) + ".log");
+    for (const char* python : {"/usr/bin/python3", "python3"})
+    {
+        const std::string command =
+            std::string(python) + " '" + path.string() + "' " + args + " > '" + log.string() + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        if (result.status != 127)
+            break;
+    }
+    std::ifstream file(log);
+    std::stringstream text;
+    text << file.rdbuf();
+    result.log = text.str();
+    std::filesystem::remove(log);
+    if (result.status == 127)
+        result.status = 77;
+#else
+    (void)script;
+    (void)args;
+#endif
+    return result;
+}
+
+// A temporary file path unique to this process.
+inline std::filesystem::path TempPath(const std::string& name)
+{
+#ifndef _WIN32
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+#else
+    return std::filesystem::temp_directory_path() / name;
+#endif
+}
+
+}  // namespace pathtest
