@@ -163,3 +163,24 @@ TEST(ImageReader, IndexedBackgroundIsMatchedToThePalette)
     EXPECT_EQ(out[1], 0x7F);
     EXPECT_EQ(reader.GetBackground(), (SwapRedBlue(palette[index]) & 0xFFFFFFu) | 0x7F000000u);
 }
+
+// An image shown in another view format is read in that format (its bands
+// hold the stored one).
+TEST(ImageReader, ViewFormatsAreReadAsShown)
+{
+    std::mt19937 rng(6);
+    CRasterImage image;
+    ASSERT_EQ(0, image.Create(9, 4, keFormatGrey).GetCode());
+    FillRandom(image, rng);
+    const std::vector<uint8_t> grey = RowBytes(image, 2, 0, 9);
+    ASSERT_EQ(0, image.SetViewFormat(keFormatBGRA).GetCode());
+    const CImageReaderSettings settings = {keSamplerBilinear, keWrapClamp, 0, 0};
+    CImageReader reader(image, &settings);
+    ASSERT_EQ(reader.GetPixelFormat(), keFormatBGRA);
+    std::vector<uint8_t> out(9 * 4);
+    ASSERT_EQ(0, reader.ReadSpan(out.data(), 0, 2, 9, nullptr, 0));
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + x * 4, out.begin() + x * 4 + 4),
+                  (std::vector<uint8_t>{grey[x], grey[x], grey[x], 255}))
+            << x;
+}
