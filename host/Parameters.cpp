@@ -217,8 +217,7 @@ int32_t CIntegerParameter::ParseText(const std::string& text)
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
         negative = text[at++] == '-';
-    if (at >= text.size() || !IsDigit(text[at]))
-        return -1;
+    // Without leading digits the conversion gives 0, as C's does.
     // Magnitude capped just past the 32-bit range, so saturation needs no wider type.
     const int64_t cap = int64_t(std::numeric_limits<int32_t>::max()) + 1;
     int64_t magnitude = 0;
@@ -303,18 +302,24 @@ void CFloatParameter::WriteText(std::ostream& stream) const
 int32_t CFloatParameter::ParseText(const std::string& text)
 {
     size_t at = SkipBlanks(text, 0);
-    // from_chars takes a minus sign but no plus sign.
+    // from_chars takes a minus sign but no plus sign; "+-" starts no number.
+    bool signTwice = false;
     if (at < text.size() && text[at] == '+')
     {
         ++at;
-        if (at < text.size() && text[at] == '-')
+        signTwice = at < text.size() && text[at] == '-';
+    }
+    // No number converts to 0, as C's conversion does; beyond the double range is refused.
+    double parsed = 0.0;
+    if (!signTwice)
+    {
+        const char* first = text.data() + at;
+        const std::from_chars_result result = std::from_chars(first, text.data() + text.size(), parsed);
+        if (result.ec == std::errc::invalid_argument)
+            parsed = 0.0;
+        else if (result.ec != std::errc() || !std::isfinite(parsed))
             return -1;
     }
-    double parsed = 0.0;
-    const char* first = text.data() + at;
-    const std::from_chars_result result = std::from_chars(first, text.data() + text.size(), parsed);
-    if (result.ec != std::errc() || !std::isfinite(parsed))
-        return -1;
     // Compared in double before narrowing, so a text just past a limit is refused.
     if (parsed < double(m_minimum) || parsed > double(m_maximum))
         return -1;

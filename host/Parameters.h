@@ -130,7 +130,8 @@ public:
 
     void WriteText(std::ostream& stream) const override;
     // Optional blanks and sign, then the leading decimal digits; what follows
-    // them is ignored. Not clamped; beyond 32 bits saturates. -1 without digits.
+    // them is ignored, and no digits give 0. Not clamped; beyond 32 bits
+    // saturates. Always 0.
     int32_t ParseText(const std::string& text) override;
     // The first 4 bytes of a value of 4 to 64 bytes.
     int32_t ReadRegistry(OsRegistryKey key) override;
@@ -177,8 +178,8 @@ public:
     // The stream's current float format.
     void WriteText(std::ostream& stream) const override;
     // Optional blanks and sign, then a decimal number (point, not comma);
-    // what follows it is ignored. -1 without a number, for a non-finite one
-    // or one outside [minimum, maximum]; the value then stays.
+    // what follows it is ignored, and no number gives 0. -1 for a non-finite
+    // number or one outside [minimum, maximum]; the value then stays.
     int32_t ParseText(const std::string& text) override;
     // A 4-byte value holding the float's bits; -1 when they are not a finite float.
     int32_t ReadRegistry(OsRegistryKey key) override;

@@ -1,5 +1,11 @@
-// File-system names: the folder separator and whether an entry exists.
+// Files and folders: the folder separator, the module's own file name,
+// listing a folder, existence, and removing files. Paths are UTF-8 (the
+// system's wide calls on Windows). Implemented in platform/win32 and
+// platform/posix.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #if defined(_WIN32)
 constexpr char kOsPathSeparator = '\\';
@@ -7,5 +13,37 @@ constexpr char kOsPathSeparator = '\\';
 constexpr char kOsPathSeparator = '/';
 #endif
 
-// True when a file or folder of that name exists.
+// Longest full path the system opens, in UTF-16 units without the terminator.
+constexpr int kOsMaxPathLength = 259;
+
+struct COsFolderEntry
+{
+    std::string name;
+    bool isFolder = false;
+};
+
+// True when a file or folder of that name exists; false for null or "".
 bool OsPathExists(const char* path) noexcept;
+
+// The full file name of the module that holds this code; "" when unknown.
+std::string OsGetModuleFileName();
+
+// Every entry of the folder (its pattern folder + "*"), in the order the
+// system returns them, "." and ".." included where the system gives them.
+// False, with no entries, when the folder cannot be read.
+bool OsListFolder(const std::string& folder, std::vector<COsFolderEntry>& entries);
+
+// Removes a file at once, without asking; false when it is still there.
+bool OsRemoveFile(const std::string& path) noexcept;
+
+enum class EOsDeleteResult
+{
+    kDeleted,
+    kFailed,
+    kAborted,  // by the user or the shell
+};
+
+// Deletes a file the way the user's shell does (Windows: the shell's file
+// operation, silent, not to the recycle bin, owned by `owner`, an HWND or
+// null); elsewhere a plain removal.
+EOsDeleteResult OsShellDeleteFile(const std::string& path, void* owner) noexcept;

@@ -105,11 +105,12 @@ const CIntegerCase kIntegerCases[] = {
     {"parse leading digits", EOp::kParse, 0, "7px", 0, 7, 7},
     {"parse stops at point", EOp::kParse, 0, "3.9", 0, 3, 3},
     {"parse blanks and plus", EOp::kParse, 0, " \t+8", 0, 8, 8},
-    {"parse no digits", EOp::kParse, 0, "abc", -1, 2, 2},
-    {"parse empty", EOp::kParse, 0, "", -1, 2, 2},
-    {"parse blanks only", EOp::kParse, 0, "  ", -1, 2, 2},
-    {"parse sign only", EOp::kParse, 0, "-", -1, 2, 2},
-    {"parse double sign", EOp::kParse, 0, "+-3", -1, 2, 2},
+    {"parse no digits gives 0", EOp::kParse, 0, "abc", 0, 0, 0},
+    {"parse empty gives 0", EOp::kParse, 0, "", 0, 0, 0},
+    {"parse blanks only give 0", EOp::kParse, 0, "  ", 0, 0, 0},
+    {"parse sign only gives 0", EOp::kParse, 0, "-", 0, 0, 0},
+    {"parse double sign gives 0", EOp::kParse, 0, "+-3", 0, 0, 0},
+    {"parse sign then letters gives 0", EOp::kParse, 0, "-x9", 0, 0, 0},
     {"parse 32-bit maximum", EOp::kParse, 0, "2147483647", 0, kIntMax, 10},
     {"parse 32-bit minimum", EOp::kParse, 0, "-2147483648", 0, kIntMin, 0},
     {"parse just past maximum saturates", EOp::kParse, 0, "2147483648", 0, kIntMax, 10},
@@ -185,10 +186,11 @@ const CFloatCase kFloatCases[] = {
     {"parse leading number", EOp::kParse, 0, "3.25 dB", 0, 3.25f, 3.25f},
     {"parse blanks and plus", EOp::kParse, 0, "  +7.5", 0, 7.5f, 7.5f},
     {"parse comma stops the number", EOp::kParse, 0, "1,5", 0, 1.0f, 1.0f},
-    {"parse no number", EOp::kParse, 0, "abc", -1, 4.0f, 4.0f},
-    {"parse empty", EOp::kParse, 0, "", -1, 4.0f, 4.0f},
-    {"parse point only", EOp::kParse, 0, ".", -1, 4.0f, 4.0f},
-    {"parse double sign", EOp::kParse, 0, "+-1", -1, 4.0f, 4.0f},
+    {"parse no number gives 0", EOp::kParse, 0, "abc", 0, 0.0f, 0.0f},
+    {"parse empty gives 0", EOp::kParse, 0, "", 0, 0.0f, 0.0f},
+    {"parse point only gives 0", EOp::kParse, 0, ".", 0, 0.0f, 0.0f},
+    {"parse double sign gives 0", EOp::kParse, 0, "+-1", 0, 0.0f, 0.0f},
+    {"parse sign only gives 0", EOp::kParse, 0, "-", 0, 0.0f, 0.0f},
     {"parse nan", EOp::kParse, 0, "nan", -1, 4.0f, 4.0f},
     {"parse inf", EOp::kParse, 0, "inf", -1, 4.0f, 4.0f},
     {"parse infinity", EOp::kParse, 0, "infinity", -1, 4.0f, 4.0f},
@@ -215,6 +217,14 @@ TEST(ParametersFloat, SetParseAssignAndGetClamp)
         level.GetFloat(read);
         EXPECT_EQ(c.read, read);
     }
+}
+
+// The 0 of a text without a number still has to lie inside the limits.
+TEST(ParametersFloat, NoNumberOutsideLimitsIsRefused)
+{
+    CFloatParameter contrast("Contrast", 1.0f, 500.0f, 100.0f);
+    EXPECT_EQ(-1, contrast.ParseText("abc"));
+    EXPECT_EQ(100.0f, contrast.GetValue());
 }
 
 TEST(ParametersFloat, RawNaNReadsAsMinimum)
