@@ -9,12 +9,12 @@
 # single-threaded `vips rank` median over the largest window of each radius
 # (2 r + 1 square) and prints the ratios.
 #
-# Environment: BENCH_NATIVE_BUILD, BENCH_WIN32_BUILD (build folders; default
-# build/bench-native and build/bench-win32).
+# Environment: BENCH_WIN32_BUILD (win32 build folder, default
+# build/bench-win32); the native figures come from the bench preset.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-native_build=${BENCH_NATIVE_BUILD:-$root/build/bench-native}
+native_build=$root/build/bench
 win32_build=${BENCH_WIN32_BUILD:-$root/build/bench-win32}
 radii=(1 2 5 10)
 
@@ -49,12 +49,11 @@ PY
 megapixels=24.0
 
 # ---- builds -------------------------------------------------------------------
-cmake --preset native -B "$native_build" >/dev/null
-cmake --build "$native_build" --target bench_sharpen >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j 4 >/dev/null)
 have_win32=0
 if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
   cmake --preset win32 -B "$win32_build" >/dev/null
-  cmake --build "$win32_build" --target bench_sharpen >/dev/null
+  cmake --build "$win32_build" -j 4 --target bench_sharpen >/dev/null
   have_win32=1
 fi
 

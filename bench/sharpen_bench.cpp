@@ -1,6 +1,7 @@
 // Times SharpenPlane on an 8-bit grey plane read from a binary PGM (P5).
 //
-// usage: bench_sharpen image.pgm [radius ...]    (radii default to 1 2 5 10)
+// usage: bench_sharpen image.pgm [--threads N] [radius ...]
+//        (radii default to 1 2 5 10; threads to one per processor)
 // Prints one line per radius: seconds, megapixels per second and an output
 // checksum. Settings are the filter's defaults (edge sharpness 30, line
 // contrast 100, noise threshold off).
@@ -8,61 +9,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "bench/BenchPnm.h"
 #include "filter/SharpenEngine.h"
 #include "filter/SharpenPlanes.h"
 
 namespace
 {
 
-// Reads the next header number of a PGM, skipping white space and comments.
-bool ReadHeaderNumber(FILE* file, long& value)
-{
-    int c = std::fgetc(file);
-    while (c == '#' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
-    {
-        if (c == '#')
-            while (c != '\n' && c != EOF)
-                c = std::fgetc(file);
-        c = std::fgetc(file);
-    }
-    if (c < '0' || c > '9')
-        return false;
-    value = 0;
-    while (c >= '0' && c <= '9')
-    {
-        value = value * 10 + (c - '0');
-        if (value > 1000000)
-            return false;
-        c = std::fgetc(file);
-    }
-    return true;  // the single white-space byte after the number is consumed
-}
-
 uint8_t** ReadPgm(const char* path, int& width, int& height)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    CBenchPnm image;
+    if (!ReadBenchPnm(path, image) || image.channels != 1)
         return nullptr;
-    long w = 0;
-    long h = 0;
-    long maxValue = 0;
-    uint8_t** plane = nullptr;
-    if (std::fgetc(file) == 'P' && std::fgetc(file) == '5' && ReadHeaderNumber(file, w) &&
-        ReadHeaderNumber(file, h) && ReadHeaderNumber(file, maxValue) && maxValue == 255 && w > 0 && h > 0)
-    {
-        plane = AllocBytePlane(static_cast<int>(h), static_cast<int>(w));
-        if (plane != nullptr &&
-            std::fread(plane[0], 1, static_cast<size_t>(w) * h, file) != static_cast<size_t>(w) * h)
-        {
-            FreePlane(plane);
-            plane = nullptr;
-        }
-    }
-    std::fclose(file);
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    width = image.width;
+    height = image.height;
+    uint8_t** plane = AllocBytePlane(height, width);
+    if (plane != nullptr)
+        std::memcpy(plane[0], image.samples.data(), image.samples.size());
     return plane;
 }
 
@@ -70,8 +36,7 @@ uint32_t Checksum(const uint8_t* const* plane, int width, int height)
 {
     uint32_t h = 2166136261u;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            h = (h ^ plane[y][x]) * 16777619u;
+        h = BenchChecksum(plane[y], static_cast<size_t>(width), h);
     return h;
 }
 
@@ -102,12 +67,17 @@ int main(int argc, char** argv)
 
     std::vector<int> radii;
     for (int i = 2; i < argc; ++i)
-        radii.push_back(std::atoi(argv[i]));
+    {
+        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            SetSharpenThreadCount(std::atoi(argv[++i]));
+        else
+            radii.push_back(std::atoi(argv[i]));
+    }
     if (radii.empty())
         radii = {1, 2, 5, 10};
 
     const double megapixels = static_cast<double>(width) * height / 1e6;
-    std::printf("plane %d x %d (%.1f MP)\n", width, height, megapixels);
+    std::printf("plane %d x %d (%.1f MP), threads %d\n", width, height, megapixels, GetSharpenThreadCount());
     int status = 0;
     for (int radius : radii)
     {

@@ -1,12 +1,16 @@
 # Source layout: each folder's *.cpp is portable; a folder's win32/ subfolder
 # holds Windows-only code and joins the win32 build only. Files ending in
-# Mmx.cpp hold MMX rows and are compiled with -mmmx.
+# Mmx.cpp hold MMX rows and are compiled with -mmmx; files ending in Sse2.cpp
+# hold SSE2 rows and realign the stack on entry.
 
 function(project_glob out dir)
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
   foreach(f IN LISTS found)
     if(f MATCHES "Mmx\\.cpp$")
       set_source_files_properties(${f} PROPERTIES COMPILE_OPTIONS "-mmmx")
+    elseif(f MATCHES "Sse2\\.cpp$" AND CMAKE_SYSTEM_PROCESSOR MATCHES "86")
+      # Hosts may call in with a stack aligned to 4 bytes only.
+      set_source_files_properties(${f} PROPERTIES COMPILE_OPTIONS "-msse2;-mstackrealign")
     endif()
   endforeach()
   set(${out} ${found} PARENT_SCOPE)

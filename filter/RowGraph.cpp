@@ -9,6 +9,7 @@
 #include "filter/RowGraphOpsInterpolar.h"
 #include "filter/RowGraphOpsMedian.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -143,7 +144,8 @@ void ListReplace(CRowGraphNode** list, const CRowGraphNode* from, CRowGraphNode*
 
 // ---- Walks --------------------------------------------------------------
 
-int32_t g_walkEpoch = 0;
+// Graphs may be walked on several threads at once; every walk needs a fresh epoch.
+std::atomic<int32_t> g_walkEpoch{0};
 
 // Every node reachable from root through consumers (and held sub-graphs when
 // asked), linked through walkNext in breadth-first order.

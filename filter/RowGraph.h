@@ -25,8 +25,8 @@
 // half window among that producer's consumers; rows and columns outside the
 // image come from the border mapping of the producer's border mode.
 //
-// Not re-entrant: the division tables and several row functions keep
-// process-wide state; one graph runs at a time.
+// Every graph keeps its own tables, except the blur's division tables, which
+// are process-wide: one graph with blurs runs at a time.
 #pragma once
 
 #include <cstddef>

@@ -28,16 +28,15 @@ constexpr double kBuiltInThresholds[kMultichannelThresholdRows * 3] = {
 
 constexpr int32_t kScaleWindows[] = {5, 11, 21, 33};
 
-// Process-wide multichannel state, set up by the builder.
-double g_thresholds[kMultichannelThresholdRows * 3];
-int32_t g_curves[3][kMultichannelMaxScales][2][256]; // [group][scale][A, B][N]
-int32_t g_strengthTable[256];                        // v = -128 .. 127
-int32_t g_strength = -1;
-
-int32_t SelectorGroup(int32_t selector)
+// Tables of one graph's combination nodes, held in their scratch.
+struct CDirectionCurves
 {
-    return selector >= 0 ? selector % 3 : 0;
-}
+    int32_t curves[2][256]; // [A, B][N]
+};
+struct CStrengthTable
+{
+    int32_t values[256]; // v = -128 .. 127
+};
 
 void BuildCurve(int32_t* curve, double c)
 {
@@ -136,11 +135,12 @@ void BuildMultichannelGraph(CRowGraphNode* node)
     const CMultichannelSettings* settings =
         reinterpret_cast<const CMultichannelSettings*>(node->params[keGraphParamMultichannel]);
     int32_t scales = 3, noise = 50, strength = 100;
+    double thresholds[kMultichannelThresholdRows * 3];
     if (settings && settings->thresholds && settings->scaleCount >= 1 &&
         settings->scaleCount <= kMultichannelMaxScales && settings->noiseLevel >= 0 &&
         settings->noiseLevel <= 100 && settings->strength >= 0 && settings->strength <= 100)
     {
-        std::memcpy(g_thresholds, settings->thresholds, sizeof g_thresholds);
+        std::memcpy(thresholds, settings->thresholds, sizeof thresholds);
         scales = settings->scaleCount;
         noise = settings->noiseLevel;
         strength = settings->strength;
@@ -150,25 +150,22 @@ void BuildMultichannelGraph(CRowGraphNode* node)
         // A run without settings uses the built-in thresholds, whatever an
         // earlier run copied in.
         node->params[keGraphParamMultichannel] = 0;
-        std::memcpy(g_thresholds, kBuiltInThresholds, sizeof g_thresholds);
+        std::memcpy(thresholds, kBuiltInThresholds, sizeof thresholds);
     }
 
     const int32_t selector = GraphParamInt(node, keGraphParamChannel);
     int32_t rowA, rowB;
     MultichannelThresholdRows(selector, &rowA, &rowB);
-    const int32_t group = SelectorGroup(selector);
+    CDirectionCurves curves[kMultichannelMaxScales];
     for (int32_t i = 0; i < scales; ++i)
     {
         const double b = double(noise) * double(1 << i);
-        BuildCurve(g_curves[group][i][0], b * g_thresholds[rowA * 3 + i] * 0.02);
-        BuildCurve(g_curves[group][i][1], b * g_thresholds[rowB * 3 + i] * 0.02);
+        BuildCurve(curves[i].curves[0], b * thresholds[rowA * 3 + i] * 0.02);
+        BuildCurve(curves[i].curves[1], b * thresholds[rowB * 3 + i] * 0.02);
     }
-    if (g_strength != strength)
-    {
-        for (int32_t v = -128; v < 128; ++v)
-            g_strengthTable[v + 128] = v * strength / 100;
-        g_strength = strength;
-    }
+    CStrengthTable strengthTable;
+    for (int32_t v = -128; v < 128; ++v)
+        strengthTable.values[v + 128] = v * strength / 100;
 
     CRowGraphNode* source = NewSubGraphSource(node);
     if (!source)
@@ -205,24 +202,31 @@ void BuildMultichannelGraph(CRowGraphNode* node)
         CParams combine(node);
         combine.Set(keGraphParamScale, i);
         finals[1 + i] = in[9] ? AppendGraphMerge(in, GraphRowDirectionCombine, 10, combine.v) : nullptr;
-        complete = finals[1 + i] != nullptr;
+        void* table = finals[1 + i] ? AllocGraphScratch(finals[1 + i], sizeof(CDirectionCurves)) : nullptr;
+        if (table)
+            std::memcpy(table, &curves[i], sizeof(CDirectionCurves));
+        complete = table != nullptr;
         r = in[9];
     }
-    complete = complete && AppendGraphMerge(finals, GraphRowScaleCombine, 1 + scales, p.v);
+    CRowGraphNode* combined = complete ? AppendGraphMerge(finals, GraphRowScaleCombine, 1 + scales, p.v) : nullptr;
+    void* table = combined ? AllocGraphScratch(combined, sizeof(CStrengthTable)) : nullptr;
+    if (table)
+        std::memcpy(table, &strengthTable, sizeof(CStrengthTable));
+    complete = table != nullptr;
     FinishBuild(node, source, complete);
 }
 
 void GraphRowDirectionCombine(CRowGraphNode* node)
 {
     const int32_t scale = GraphParamInt(node, keGraphParamScale);
-    if (scale < 0 || scale >= kMultichannelMaxScales || node->inputCapacity != 10)
+    const CDirectionCurves* curves = static_cast<const CDirectionCurves*>(node->scratch);
+    if (scale < 0 || scale >= kMultichannelMaxScales || node->inputCapacity != 10 || !curves)
     {
         node->error = keGraphUnsupported;
         return;
     }
-    const int32_t group = SelectorGroup(GraphParamInt(node, keGraphParamChannel));
-    const int32_t* curveA = g_curves[group][scale][0];
-    const int32_t* curveB = g_curves[group][scale][1];
+    const int32_t* curveA = curves->curves[0];
+    const int32_t* curveB = curves->curves[1];
     const int32_t y = node->currentRow;
     const uint8_t* in[10];
     for (int i = 0; i < 10; ++i)
@@ -249,6 +253,12 @@ void GraphRowScaleCombine(CRowGraphNode* node)
 {
     const int32_t y = node->currentRow;
     const int32_t details = node->inputCapacity - 1;
+    const CStrengthTable* strength = static_cast<const CStrengthTable*>(node->scratch);
+    if (!strength)
+    {
+        node->error = keGraphUnsupported;
+        return;
+    }
     for (int32_t i = 1; i <= details; ++i)
         if (node->inputBytes[i] != 4)
         {
@@ -263,7 +273,7 @@ void GraphRowScaleCombine(CRowGraphNode* node)
             sum += LoadGraphSample32(GraphInputRow(node, i, y), x);
         // The strength table covers -128..127; larger details saturate.
         sum = sum < -128 ? -128 : sum > 127 ? 127 : sum;
-        const int32_t v = x0[x] + g_strengthTable[sum + 128];
+        const int32_t v = x0[x] + strength->values[sum + 128];
         node->outputRow[x] = ClampToByte(v);
     }
 }

@@ -35,8 +35,9 @@ void BuildJpegArtefactGraph(CRowGraphNode* node);
 // Weight curves, for scale i, b = noise level * 2^i and a threshold
 // c = b * row[i] * 0.02: entry 0 = 0 and, for j = 1..255,
 //   floor(8 exp(-(ln(1 / (1 - c / j)))^3) + 0.5) when j > (int)c, else 0.
-// Curves are kept per selector group (selector % 3) and scale; the strength
-// table holds (v * strength) / 100 for v = -128..127.
+// Each direction combination keeps its scale's curves in its scratch and the
+// scale combination the strength table, (v * strength) / 100 for
+// v = -128..127: every graph has its own.
 void BuildMultichannelGraph(CRowGraphNode* node);
 
 // Inputs r, N0..N3, L0..L3, B (bytes); signed 32-bit detail per sample:

@@ -6,23 +6,13 @@
 
 namespace {
 
-// Divisors b - 2, b + 2 and b * b, kept for the last window size used.
+// Divisors b - 2, b + 2 and b * b of one window size.
 struct CInterpolarDivisors
 {
-    int32_t window;
     int64_t low;
     int64_t high;
     int64_t area;
 };
-
-CInterpolarDivisors g_interpolarDivisors = {0, 0, 0, 0};
-
-const CInterpolarDivisors& InterpolarDivisors(int32_t b)
-{
-    if (g_interpolarDivisors.window != b)
-        g_interpolarDivisors = {b, b - 2, b + 2, int64_t(b) * b};
-    return g_interpolarDivisors;
-}
 
 // Per bordered column: sum p, sum v p and sum v^2 p down the window.
 struct CInterpolarScratch
@@ -90,7 +80,7 @@ void GraphRowInterpolar(CRowGraphNode* node)
             c0[x] = rest + enter[x];
         }
     }
-    const CInterpolarDivisors& d = InterpolarDivisors(b);
+    const CInterpolarDivisors d = {b - 2, b + 2, int64_t(b) * b};
     int64_t S = 0, Su = 0, Suu = 0, Sv = 0, Svv = 0;
     for (int32_t u = 0; u < b; ++u)
     {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/JResult.h"
+#include "platform/OsSync.h"
 
 // Block header; the m tables of n + 2 x kMargin entries follow it.
 struct CRowIndexTable::CBlock
@@ -75,16 +76,25 @@ struct CLiveBlockList
 
 CLiveBlockList g_liveBlocks;
 
+// Guards the list and every block's count: runs on other threads share blocks.
+COsRecursiveLock& ListLock()
+{
+    static COsRecursiveLock lock;
+    return lock;
+}
+
 }  // namespace
 
 CRowIndexTable::CRowIndexTable(const CRowIndexTable& other) noexcept : m_block(other.m_block)
 {
+    COsLockGuard guard(ListLock());
     if (m_block != nullptr)
         ++m_block->refCount;
 }
 
 CRowIndexTable& CRowIndexTable::operator=(const CRowIndexTable& other) noexcept
 {
+    COsLockGuard guard(ListLock());
     if (other.m_block != m_block)
     {
         if (other.m_block != nullptr)
@@ -120,6 +130,7 @@ int CRowIndexTable::Acquire(int length, int channels, int mode)
         length > kMaxEntries / channels)
         return keErrInvalidArgument;
 
+    COsLockGuard guard(ListLock());
     if (CBlock* shared = g_liveBlocks.Find(length, channels, mode))
     {
         ++shared->refCount;
@@ -149,6 +160,7 @@ int CRowIndexTable::Acquire(int length, int channels, int mode)
 
 void CRowIndexTable::Release() noexcept
 {
+    COsLockGuard guard(ListLock());
     CBlock* block = m_block;
     m_block = nullptr;
     if (block != nullptr && --block->refCount == 0)
@@ -175,6 +187,7 @@ int CRowIndexTable::GetMode() const
 
 int CRowIndexTable::GetRefCount() const
 {
+    COsLockGuard guard(ListLock());
     return m_block != nullptr ? m_block->refCount : 0;
 }
 
@@ -185,5 +198,6 @@ const uint16_t* CRowIndexTable::Entries(int channel) const
 
 int CRowIndexTable::GetLiveBlockCount()
 {
+    COsLockGuard guard(ListLock());
     return g_liveBlocks.count;
 }

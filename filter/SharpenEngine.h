@@ -8,13 +8,20 @@
 // (stronger lines). A noise threshold picks, pixel by pixel, the scale used
 // and whether the deviation is amplified. Borders read mirrored neighbours.
 //
-// The engine keeps process-wide, unguarded state: one run at a time.
+// Every run keeps its own state; runs may go on at once on different
+// threads, and one run spreads its rows over the threads the setting gives.
 #pragma once
 
 #include <cstdint>
 
 class CProgressTracker;
 class CRasterImage;
+struct CSharpenScales;
+
+// Threads of one engine run: 0 (the default) one per processor, else that
+// many. Benchmarks and tests pin it.
+void SetSharpenThreadCount(int threads);
+int GetSharpenThreadCount();
 
 struct CSharpenSettings
 {
@@ -53,15 +60,18 @@ private:
 // Sharpens a rows x columns source plane into the destination plane. c =
 // edge sharpness / 10, k = line contrast / 100, threshold negative when off.
 // A window below 2 has no scale and copies the plane. Progress: a child of
-// the tracker (or a root) with one unit per row. 0; 100 when cancelled
-// (later rows stay unwritten); 101 for a window beyond +-kSharpenMaxWindow
-// or a side longer than 65536; 102 when an index table cannot be had.
+// the tracker (or a root) with one unit per row, answered on the calling
+// thread. 0; 100 when cancelled (rows not yet reached stay unwritten; on
+// one thread, every row after the current one); 101 for a window beyond
+// +-kSharpenMaxWindow, a side longer than 65536, or c and k that cannot be
+// computed (non-finite; curves that are not finite, at c of 1e4 and more;
+// |1 + k| 255 beyond an int); 102 when an index table or the run's tables
+// cannot be had.
 int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows,
                  double window, double c, double k, double threshold, CProgressTracker* tracker);
 
 // Output byte of value v from the minimum, median and maximum of each scale
-// i < S, by the scales, curves, k and t^2 the last SharpenPlane (or
-// PrepareSharpenScales) set:
+// i < S, by the scales, curves, k and t^2 of the run (PrepareSharpenScales):
 //   scale j and detail: t^2 < 0: j = S - 1, detail = trunc((v - med_j)(1 + k));
 //     else j = the first scale with (v - med_j)^2 > t^2, same detail; none:
 //     j = S - 1 and detail = v - med_j (not amplified);
@@ -70,4 +80,5 @@ int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int 
 //     base = trunc(range T_j[d] + min_j) mod 256,
 //     output = detail + base clamped to 0..255.
 // S must be at least 1.
-uint8_t SharpenPixel(int value, const int* minima, const int* medians, const int* maxima);
+uint8_t SharpenPixel(const CSharpenScales& scales, int value, const int* minima, const int* medians,
+                     const int* maxima);

@@ -1,9 +1,14 @@
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/JResult.h"
 #include "core/Progress.h"
 #include "filter/RowIndexTable.h"
 #include "filter/SharpenEngine.h"
+#include "filter/SharpenPlaneBands.h"
+#include "filter/SharpenPlaneRows.h"
 #include "filter/ToneCurves.h"
 
 namespace
@@ -89,8 +94,9 @@ struct CWindowHistogram
     }
 };
 
-inline uint8_t SharpenPixelWith(const CSharpenScales& scales, int value, const int* minima,
-                                const int* medians, const int* maxima)
+// Output of the reference, in the maths the formula names.
+inline uint8_t SharpenPixelWith(const CSharpenScales& scales, int value, const int* minima, const int* medians,
+                                const int* maxima)
 {
     const int last = scales.scaleCount - 1;
     const double gain = 1.0 + static_cast<double>(scales.k);
@@ -128,24 +134,330 @@ inline uint8_t SharpenPixelWith(const CSharpenScales& scales, int value, const i
     if (range == 0)
         return static_cast<uint8_t>(low);
     const int d = static_cast<int>(static_cast<double>((medians[j] - low) * 255) / range + 0.5);
-    const int base =
-        static_cast<int>(range * static_cast<double>(scales.curves[j][d]) + low) & 0xFF;
+    const int base = static_cast<int>(range * static_cast<double>(scales.curves[j][d]) + low) & 0xFF;
     const int out = detail + base;
     return static_cast<uint8_t>(out < 0 ? 0 : (out > 255 ? 255 : out));
 }
 
+inline uint8_t ClampOut(int out)
+{
+    return static_cast<uint8_t>(out < 0 ? 0 : (out > 255 ? 255 : out));
+}
+
+// The mirrored position of any p in a row of n (the index tables' rule).
+inline int MirrorColumn(int p, int n)
+{
+    return CRowIndexTable::MapPosition(p, n, keBorderMirror);
+}
+
 }  // namespace
 
-uint8_t SharpenPixel(int value, const int* minima, const int* medians, const int* maxima)
+uint8_t SharpenPixel(const CSharpenScales& scales, int value, const int* minima, const int* medians, const int* maxima)
 {
-    return SharpenPixelWith(GetSharpenScales(), value, minima, medians, maxima);
+    return SharpenPixelWith(scales, value, minima, medians, maxima);
 }
+
+// ---- Output tables ------------------------------------------------------------
+
+CSharpenPixelTables::~CSharpenPixelTables()
+{
+    std::free(block);
+}
+
+bool CSharpenPixelTables::Build(const CSharpenScales& scales)
+{
+    const double gain = 1.0 + static_cast<double>(scales.k);
+    for (int dv = -255; dv <= 255; ++dv)
+    {
+        detail[dv + 255] = static_cast<int32_t>(dv * gain);
+        far[dv + 255] = static_cast<float>(dv * dv) > scales.thresholdSquared ? 1 : 0;
+    }
+    std::free(block);
+    block = nullptr;
+    for (uint8_t*& b : base)
+        b = nullptr;
+    if (scales.scaleCount < 1)
+        return true;
+    block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(scales.scaleCount) * 65536));
+    if (block == nullptr)
+        return false;
+    for (int j = 0; j < scales.scaleCount; ++j)
+    {
+        uint8_t* table = block + static_cast<size_t>(j) * 65536;
+        base[j] = table;
+        const float* curve = scales.curves[j];
+        std::memset(table, 0, 65536);
+        for (int r = 1; r < 256; ++r)
+            for (int m = 0; m <= r; ++m)
+            {
+                const int d = static_cast<int>(static_cast<double>(m * 255) / r + 0.5);
+                table[m * 256 + r] = static_cast<uint8_t>(static_cast<int>(r * static_cast<double>(curve[d])));
+            }
+    }
+    return true;
+}
+
+uint8_t SharpenPixelFromTables(const CSharpenScales& scales, const CSharpenPixelTables& tables, int value,
+                               const int* minima, const int* medians, const int* maxima)
+{
+    const int last = scales.scaleCount - 1;
+    int j = last;
+    int detail;
+    if (scales.thresholdSquared < 0.0f)
+    {
+        detail = tables.detail[value - medians[j] + 255];
+    }
+    else
+    {
+        int i = 0;
+        while (i <= last && tables.far[value - medians[i] + 255] == 0)
+            ++i;
+        if (i <= last)
+        {
+            j = i;
+            detail = tables.detail[value - medians[j] + 255];
+        }
+        else
+        {
+            detail = value - medians[j];
+        }
+    }
+    const int low = minima[j];
+    const int range = maxima[j] - low;
+    if (range == 0)
+        return static_cast<uint8_t>(low);
+    const int base = (tables.base[j][(medians[j] - low) * 256 + range] + low) & 0xFF;
+    return ClampOut(detail + base);
+}
+
+// ---- Row workers ----------------------------------------------------------------
+
+CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpenPixelTables& tables,
+                                     const uint8_t* const* source, int columns, int rows,
+                                     const uint16_t* rowEntries, const uint16_t* columnEntries, int path)
+    : m_scales(scales),
+      m_tables(tables),
+      m_source(source),
+      m_columns(columns),
+      m_rows(rows),
+      m_rowEntries(rowEntries),
+      m_columnEntries(columnEntries),
+      m_network(),
+      m_sse2(false),
+      m_minima(),
+      m_medians(),
+      m_maxima(),
+      m_sorted(),
+      m_sortedStride(0),
+      m_histograms(nullptr),
+      m_block(nullptr)
+{
+    const int count = scales.scaleCount;
+    // Networks where the window is small; SSE2 rows need 16 columns.
+    m_sse2 = path == keSharpenStatsAuto && SharpenNetworksHaveSse2() && columns >= 16;
+    const bool networks = m_sse2 || path == keSharpenStatsNetwork;
+    int widestNetwork = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int a = scales.windows[i];
+        if (!networks || a > kSharpenNetworkMaxWindow)
+            continue;
+        if (!m_sort[i].BuildSort(a) || !m_select[i].BuildWindowSelect(a, a * a / 2) ||
+            m_sort[i].SlotCount() > kSharpenNetworkMaxSlots || m_select[i].SlotCount() > kSharpenNetworkMaxSlots)
+            continue;
+        m_network[i] = true;
+        widestNetwork = a > widestNetwork ? a : widestNetwork;
+    }
+
+    // Statistics rows, then sorted columns with their mirrored margins and
+    // room for the last block's reads.
+    const size_t statsBytes = static_cast<size_t>(columns) + 16;
+    m_sortedStride = static_cast<size_t>(columns) + 2 * kSharpenNetworkMaxWindow + 32;
+    const size_t bytes = statsBytes * 3 * kSharpenMaxScales + m_sortedStride * widestNetwork +
+                         sizeof(CWindowHistogram) * kSharpenMaxScales + 16;
+    void* storage = std::malloc(bytes);
+    if (storage == nullptr)
+        return;
+    m_block = static_cast<uint8_t*>(storage);
+    std::memset(m_block, 0, bytes);
+    m_histograms = m_block;
+    uint8_t* p = m_block + sizeof(CWindowHistogram) * kSharpenMaxScales;
+    for (int i = 0; i < kSharpenMaxScales; ++i)
+    {
+        m_minima[i] = p;
+        m_medians[i] = p + statsBytes;
+        m_maxima[i] = p + 2 * statsBytes;
+        p += 3 * statsBytes;
+    }
+    for (int r = 0; r < widestNetwork; ++r)
+        m_sorted[r] = p + static_cast<size_t>(r) * m_sortedStride + kSharpenNetworkMaxWindow;
+}
+
+CSharpenRowWorker::~CSharpenRowWorker()
+{
+    std::free(m_block);
+}
+
+void CSharpenRowWorker::HistogramScale(int i, int y)
+{
+    CWindowHistogram& histogram = static_cast<CWindowHistogram*>(m_histograms)[i];
+    const int a = m_scales.windows[i];
+    const int half = m_scales.halves[i];
+    const uint8_t* windowRows[kSharpenMaxWindow];
+    for (int r = 0; r < a; ++r)
+        windowRows[r] = m_source[m_rowEntries[y - half + r]];
+    histogram.Rebuild(windowRows, a, m_columnEntries - half);
+    uint8_t* minima = m_minima[i];
+    uint8_t* medians = m_medians[i];
+    uint8_t* maxima = m_maxima[i];
+    for (int x = 0; x < m_columns; ++x)
+    {
+        if (x > 0)
+        {
+            const int first = x - half;
+            histogram.Slide(windowRows, a, m_columnEntries[first + a - 1], m_columnEntries[first - 1]);
+        }
+        minima[x] = static_cast<uint8_t>(histogram.minimum);
+        medians[x] = static_cast<uint8_t>(histogram.median);
+        maxima[x] = static_cast<uint8_t>(histogram.maximum);
+    }
+}
+
+void CSharpenRowWorker::NetworkScale(int i, int y)
+{
+    const int a = m_scales.windows[i];
+    const int half = m_scales.halves[i];
+    const int columns = m_columns;
+    const uint8_t* rows[kSharpenNetworkMaxWindow] = {};
+    for (int r = 0; r < a; ++r)
+        rows[r] = m_source[m_rowEntries[y - half + r]];
+
+    if (m_sse2)
+    {
+        SortColumnsSse2(m_sort[i], rows, a, columns, m_sorted);
+    }
+    else
+    {
+        uint8_t in[kSharpenNetworkMaxWindow];
+        uint8_t out[kSharpenNetworkMaxWindow];
+        for (int x = 0; x < columns; ++x)
+        {
+            for (int r = 0; r < a; ++r)
+                in[r] = rows[r][x];
+            m_sort[i].Run(in, out);
+            for (int r = 0; r < a; ++r)
+                m_sorted[r][x] = out[r];
+        }
+    }
+    // Columns beyond the edges are the mirrored columns, sorted alike.
+    const int right = a - 1 - half;
+    for (int r = 0; r < a; ++r)
+    {
+        uint8_t* s = m_sorted[r];
+        for (int p = -half; p < 0; ++p)
+            s[p] = s[MirrorColumn(p, columns)];
+        for (int p = columns; p < columns + right; ++p)
+            s[p] = s[MirrorColumn(p, columns)];
+    }
+
+    if (m_sse2)
+    {
+        SelectWindowsSse2(m_select[i], m_sorted, a, half, columns, m_minima[i], m_medians[i], m_maxima[i]);
+        return;
+    }
+    uint8_t in[kSharpenNetworkMaxWindow * kSharpenNetworkMaxWindow];
+    uint8_t out[3];
+    for (int x = 0; x < columns; ++x)
+    {
+        for (int j = 0; j < a; ++j)
+            for (int r = 0; r < a; ++r)
+                in[j * a + r] = m_sorted[r][x - half + j];
+        m_select[i].Run(in, out);
+        m_minima[i][x] = out[0];
+        m_medians[i][x] = out[1];
+        m_maxima[i][x] = out[2];
+    }
+}
+
+void CSharpenRowWorker::Statistics(int y)
+{
+    for (int i = 0; i < m_scales.scaleCount; ++i)
+    {
+        if (m_network[i])
+            NetworkScale(i, y);
+        else
+            HistogramScale(i, y);
+    }
+}
+
+void CSharpenRowWorker::Output(int y, uint8_t* out) const
+{
+    const uint8_t* in = m_source[y];
+    const int count = m_scales.scaleCount;
+    int minima[kSharpenMaxScales];
+    int medians[kSharpenMaxScales];
+    int maxima[kSharpenMaxScales];
+    for (int x = 0; x < m_columns; ++x)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            minima[i] = m_minima[i][x];
+            medians[i] = m_medians[i][x];
+            maxima[i] = m_maxima[i][x];
+        }
+        out[x] = SharpenPixelFromTables(m_scales, m_tables, in[x], minima, medians, maxima);
+    }
+}
+
+// ---- The plane ------------------------------------------------------------------
+
+namespace
+{
+
+struct CPlaneRun
+{
+    uint8_t* const* destination;
+    CSharpenRowWorker** workers;
+};
+
+void SharpenBandRows(void* context, int band, int y)
+{
+    CPlaneRun* run = static_cast<CPlaneRun*>(context);
+    CSharpenRowWorker* worker = run->workers[band];
+    worker->Statistics(y);
+    worker->Output(y, run->destination[y]);
+}
+
+void CopyBandRow(void* context, int, int y)
+{
+    const CSharpenPlaneCopy* copy = static_cast<const CSharpenPlaneCopy*>(context);
+    std::memcpy(copy->destination[y], copy->source[y], static_cast<size_t>(copy->columns));
+}
+
+}  // namespace
 
 int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows,
                  double window, double c, double k, double threshold, CProgressTracker* tracker)
 {
+    CSharpenPlaneOptions options;
+    options.threads = GetSharpenThreadCount();
+    return SharpenPlaneWith(options, destination, source, columns, rows, window, c, k, threshold, tracker);
+}
+
+int SharpenPlaneWith(const CSharpenPlaneOptions& options, uint8_t* const* destination, const uint8_t* const* source,
+                     int columns, int rows, double window, double c, double k, double threshold,
+                     CProgressTracker* tracker)
+{
     // Wider windows would read past the index tables' margins.
     if (!(window > -(kSharpenMaxWindow + 1) && window < kSharpenMaxWindow + 1))
+        return keErrInvalidArgument;
+    // What cannot be computed: c and k must be finite and fit single
+    // precision; the curves and the detail's gain are checked once built.
+    if (!std::isfinite(c) || std::fabs(c) > 1e30 || !std::isfinite(k) || std::fabs(k) > 1e30)
+        return keErrInvalidArgument;
+    CSharpenScales scales;
+    PrepareSharpenScales(scales, static_cast<int>(window), c, k, threshold);
+    if (!SharpenScalesComputable(scales))
         return keErrInvalidArgument;
     if (columns < 1 || rows < 1)
         return keErrNone;
@@ -153,24 +465,14 @@ int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int 
     CProgressTracker progress;
     progress.BeginChild(tracker);
     progress.SetTotal(rows);
-
-    PrepareSharpenScales(static_cast<int>(window), c, k, threshold);
-    const CSharpenScales& scales = GetSharpenScales();
-    const int scaleCount = scales.scaleCount;
+    const int threads = SharpenBandCount(options.threads, rows);
 
     int status = keErrNone;
-    if (scaleCount == 0)
+    if (scales.scaleCount == 0)
     {
         // No window to take a median of: the plane passes through.
-        for (int y = 0; y < rows; ++y)
-        {
-            std::memcpy(destination[y], source[y], static_cast<size_t>(columns));
-            if (progress.Advance(1) != 0)
-            {
-                status = keErrStopped;
-                break;
-            }
-        }
+        CSharpenPlaneCopy copy = {destination, source, columns};
+        status = RunSharpenBands(rows, threads, progress, CopyBandRow, &copy);
         progress.EndChild();
         return status;
     }
@@ -180,58 +482,27 @@ int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int 
     status = rowTable.Acquire(rows, 1, keBorderMirror);
     if (status == keErrNone)
         status = columnTable.Acquire(columns, 1, keBorderMirror);
-    if (status != keErrNone)
+    CSharpenPixelTables tables;
+    if (status == keErrNone && !tables.Build(scales))
+        status = keErrOutOfMemory;
+
+    // Every band's worker is made here, before any row runs.
+    CSharpenRowWorker* workers[kSharpenMaxBands] = {};
+    for (int band = 0; band < threads && status == keErrNone; ++band)
     {
-        progress.EndChild();
-        return status;
+        workers[band] = new (std::nothrow) CSharpenRowWorker(scales, tables, source, columns, rows,
+                                                              rowTable.Entries(), columnTable.Entries(),
+                                                              options.path);
+        if (workers[band] == nullptr || !workers[band]->IsReady())
+            status = keErrOutOfMemory;
     }
-    const uint16_t* rowEntries = rowTable.Entries();
-    const uint16_t* columnEntries = columnTable.Entries();
-
-    CWindowHistogram histograms[kSharpenMaxScales];
-    const uint8_t* windowRows[kSharpenMaxScales][kSharpenMaxWindow];
-    int minima[kSharpenMaxScales];
-    int medians[kSharpenMaxScales];
-    int maxima[kSharpenMaxScales];
-
-    for (int y = 0; y < rows; ++y)
+    if (status == keErrNone)
     {
-        for (int i = 0; i < scaleCount; ++i)
-        {
-            const int a = scales.windows[i];
-            const int half = scales.halves[i];
-            for (int r = 0; r < a; ++r)
-                windowRows[i][r] = source[rowEntries[y - half + r]];
-            histograms[i].Rebuild(windowRows[i], a, columnEntries - half);
-        }
-
-        const uint8_t* in = source[y];
-        uint8_t* out = destination[y];
-        for (int x = 0; x < columns; ++x)
-        {
-            for (int i = 0; i < scaleCount; ++i)
-            {
-                CWindowHistogram& histogram = histograms[i];
-                if (x > 0)
-                {
-                    const int a = scales.windows[i];
-                    const int first = x - scales.halves[i];
-                    histogram.Slide(windowRows[i], a, columnEntries[first + a - 1],
-                                    columnEntries[first - 1]);
-                }
-                minima[i] = histogram.minimum;
-                medians[i] = histogram.median;
-                maxima[i] = histogram.maximum;
-            }
-            out[x] = SharpenPixelWith(scales, in[x], minima, medians, maxima);
-        }
-
-        if (progress.Advance(1) != 0)
-        {
-            status = keErrStopped;
-            break;
-        }
+        CPlaneRun run = {destination, workers};
+        status = RunSharpenBands(rows, threads, progress, SharpenBandRows, &run);
     }
+    for (CSharpenRowWorker* worker : workers)
+        delete worker;
     progress.EndChild();
     return status;
 }

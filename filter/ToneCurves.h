@@ -1,6 +1,6 @@
-// Process-wide scale state of the sharpening engine: the window of each
-// scale, its tone curve, the line-contrast factor and the squared noise
-// threshold. One engine run at a time uses it; nothing locks it.
+// Scale state of one sharpening run: the window of each scale, its tone
+// curve, the line-contrast factor and the squared noise threshold. Each run
+// owns its own; nothing here is shared between runs.
 //
 // Windows: W = the window, S = min(W / 2, 3) scales; A_0 = 3 and
 // A_i = 3 + i (W - 3) / (S - 1) (integer division) for 0 < i < S, A_i = 1
@@ -28,18 +28,16 @@ struct CSharpenScales
     int scaleCount;                  // S
     float k;                         // line contrast / 100
     float thresholdSquared;          // t^2, or -1 when the threshold is off
-    double builtWindow;              // W and c the curves were built for; -1 at load
-    double builtEdge;
 };
 
-// The engine's state as the last PrepareSharpenScales left it.
-const CSharpenScales& GetSharpenScales();
-
 // Fills the three curves from their factors q and exponents e.
-void BuildToneCurves(const float q[kSharpenMaxScales], const float e[kSharpenMaxScales]);
+void BuildToneCurves(CSharpenScales& scales, const float q[kSharpenMaxScales], const float e[kSharpenMaxScales]);
 
 // Sets k (single precision), t^2 = threshold^2 in single precision (-1 for a
-// negative threshold) and S for the window W; rebuilds the windows and
-// curves when W or c differs by more than 1e-6 from the built ones.
+// negative threshold), S, the windows and the curves for the window W.
 // A W below 2 gives S = 0.
-void PrepareSharpenScales(int window, double c, double k, double threshold);
+void PrepareSharpenScales(CSharpenScales& scales, int window, double c, double k, double threshold);
+
+// Whether the run the scales describe can be computed: every curve value
+// finite, and the amplified detail (v - m)(1 + k) of byte values within int.
+bool SharpenScalesComputable(const CSharpenScales& scales);

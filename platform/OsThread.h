@@ -46,6 +46,9 @@ bool OsGetThreadExitCode(OsThreadHandle thread, uint32_t* code) noexcept;
 // Releases the handle; null is ignored.
 void OsCloseThreadHandle(OsThreadHandle thread) noexcept;
 
+// Processors the process may run on (at least 1).
+int OsProcessorCount() noexcept;
+
 // Test aid: while on, OsCreateSuspendedThread fails as when the system has
 // no thread to give.
 void OsSetThreadCreationFailure(bool fail) noexcept;

@@ -151,3 +151,9 @@ void OsSetThreadCreationFailure(bool fail) noexcept
 {
     g_failCreation.store(fail);
 }
+
+int OsProcessorCount() noexcept
+{
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? static_cast<int>(count) : 1;
+}

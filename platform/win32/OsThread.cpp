@@ -79,3 +79,20 @@ void OsSetThreadCreationFailure(bool fail) noexcept
 {
     g_failCreation.store(fail);
 }
+
+int OsProcessorCount() noexcept
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    int count = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process != 0; process &= process - 1)
+            ++count;
+    if (count < 1)
+    {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        count = static_cast<int>(info.dwNumberOfProcessors);
+    }
+    return count > 0 ? count : 1;
+}

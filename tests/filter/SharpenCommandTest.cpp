@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "SharpenTestSupport.h"
@@ -476,6 +477,61 @@ TEST_F(SharpenCommandTest, DeletingSavesTheParametersOnlyWithTheSaveFlag)
         OsRegistryCloseKey(key);
     }
     OsRegistryDeleteTree(nullptr, path);
+}
+
+TEST_F(SharpenCommandTest, TwoRunsAtOnceGiveTheirOwnBytes)
+{
+    // Different images and settings (pre-pass and threshold on one, a wide
+    // radius on the other), each first alone on one thread.
+    struct Run
+    {
+        int format;
+        int width;
+        int height;
+        int32_t radius;
+        float level;
+        bool jpeg;
+        CRasterImage source;
+        std::vector<uint8_t> alone;
+        std::vector<uint8_t> together;
+        int32_t status;
+    };
+    Run runs[2] = {{keFormatBGR, 97, 83, 2, 2.0f, true, {}, {}, {}, -1},
+                   {keFormatGrey, 120, 150, 10, 0.0f, false, {}, {}, {}, -1}};
+    std::unique_ptr<CSharpenCommand> commands[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Run& run = runs[i];
+        run.source = MakeImage(run.format, run.width, run.height, 40 + i);
+        commands[i] = MakeCommand();
+        SetValues(*commands[i], run.radius, 40, 150, run.level, 100, true, run.jpeg);
+    }
+    const int threads = GetSharpenThreadCount();
+    SetSharpenThreadCount(1);
+    for (int i = 0; i < 2; ++i)
+    {
+        CRasterImage result;
+        ASSERT_EQ(RunProcess(*commands[i], runs[i].source, result), 0);
+        runs[i].alone = Bytes(result);
+    }
+    SetSharpenThreadCount(threads);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::thread workers[2];
+        for (int i = 0; i < 2; ++i)
+            workers[i] = std::thread([&, i] {
+                CRasterImage result;
+                runs[i].status = RunProcess(*commands[i], runs[i].source, result);
+                runs[i].together = Bytes(result);
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        for (const Run& run : runs)
+        {
+            ASSERT_EQ(run.status, 0);
+            EXPECT_EQ(run.together, run.alone) << "format " << run.format << " round " << round;
+        }
+    }
 }
 
 }  // namespace

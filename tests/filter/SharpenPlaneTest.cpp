@@ -37,9 +37,8 @@ struct SWindowStats
 
 // Brute force: every window of the current scales gathered through the
 // mirror rule and sorted.
-std::vector<SWindowStats> SortedWindowStats(const CTestPlane& source)
+std::vector<SWindowStats> SortedWindowStats(const CSharpenScales& scales, const CTestPlane& source)
 {
-    const CSharpenScales& scales = GetSharpenScales();
     std::vector<SWindowStats> stats;
     std::vector<int> values;
     for (int y = 0; y < source.RowCount(); ++y)
@@ -66,11 +65,12 @@ std::vector<SWindowStats> SortedWindowStats(const CTestPlane& source)
 }
 
 // The reference output: SharpenPixel over the sorted-window statistics.
-std::vector<uint8_t> ReferenceSharpen(const CTestPlane& source, const std::vector<SWindowStats>& stats)
+std::vector<uint8_t> ReferenceSharpen(const CSharpenScales& scales, const CTestPlane& source,
+                                      const std::vector<SWindowStats>& stats)
 {
     std::vector<uint8_t> out(source.Cells().size());
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = SharpenPixel(source.Cells()[i], stats[i].minima, stats[i].medians, stats[i].maxima);
+        out[i] = SharpenPixel(scales, source.Cells()[i], stats[i].minima, stats[i].medians, stats[i].maxima);
     return out;
 }
 
@@ -107,14 +107,17 @@ TEST(SharpenPlaneTest, IncrementalEngineMatchesSortedWindows)
         {
             CTestPlane source(size.first, size.second);
             FillRandom(source, random, kind++);
-            PrepareSharpenScales(2 * radius + 1, 0.0, 0.0, -1.0);
-            const std::vector<SWindowStats> stats = SortedWindowStats(source);
+            CSharpenScales windows;
+            PrepareSharpenScales(windows, 2 * radius + 1, 0.0, 0.0, -1.0);
+            const std::vector<SWindowStats> stats = SortedWindowStats(windows, source);
             for (SEngineArgs args : settings)
             {
                 args.radius = radius;
+                CSharpenScales scales;
+                PrepareSharpenScales(scales, 2 * radius + 1, args.c, args.k, args.threshold);
                 CTestPlane engine(size.first, size.second, 0xCD);
                 ASSERT_EQ(RunPlane(engine, source, args), keErrNone);
-                ASSERT_EQ(engine.Cells(), ReferenceSharpen(source, stats))
+                ASSERT_EQ(engine.Cells(), ReferenceSharpen(scales, source, stats))
                     << size.first << " x " << size.second << " radius " << radius << " c " << args.c
                     << " k " << args.k << " threshold " << args.threshold;
             }
@@ -138,8 +141,8 @@ TEST(SharpenPlaneTest, WindowsPerRadius)
     };
     for (const Case& c : cases)
     {
-        PrepareSharpenScales(2 * c.radius + 1, 3.0, 1.0, -1.0);
-        const CSharpenScales& s = GetSharpenScales();
+        CSharpenScales s;
+        PrepareSharpenScales(s, 2 * c.radius + 1, 3.0, 1.0, -1.0);
         EXPECT_EQ(s.scaleCount, c.scales) << "radius " << c.radius;
         for (int i = 0; i < 3; ++i)
         {
@@ -153,8 +156,8 @@ TEST(SharpenPlaneTest, ToneCurvesFollowTheirFormula)
 {
     const double c = 3.0;
     const int window = 21;
-    PrepareSharpenScales(window, c, 1.0, -1.0);
-    const CSharpenScales& s = GetSharpenScales();
+    CSharpenScales s;
+    PrepareSharpenScales(s, window, c, 1.0, -1.0);
     for (int i = 0; i < 3; ++i)
     {
         const float e = static_cast<float>(1.0 + c / 2.0 * std::sqrt(static_cast<double>(s.windows[i]) / window));
@@ -175,32 +178,20 @@ TEST(SharpenPlaneTest, ToneCurvesFollowTheirFormula)
     EXPECT_LT(s.curves[2][100], s.curves[0][100]);
 
     // Without edge sharpness the curves are the straight line d / 255.
-    PrepareSharpenScales(window, 0.0, 1.0, -1.0);
+    PrepareSharpenScales(s, window, 0.0, 1.0, -1.0);
     for (int d = 0; d < 256; ++d)
         ASSERT_NEAR(s.curves[0][d], d / 255.0, 1e-6) << d;
 }
 
-TEST(SharpenPlaneTest, CurvesAreRebuiltOnlyWhenWindowOrEdgeChanges)
+TEST(SharpenPlaneTest, ScalesTakeKAndTheSquaredThreshold)
 {
-    PrepareSharpenScales(9, 2.0, 1.0, -1.0);
-    const CSharpenScales& s = GetSharpenScales();
-    const float steep = s.curves[2][64];
-    EXPECT_EQ(s.builtWindow, 9.0);
-    EXPECT_EQ(s.builtEdge, 2.0);
-
-    PrepareSharpenScales(9, 2.0 + 5e-7, 4.0, 3.0);
-    EXPECT_EQ(s.builtEdge, 2.0);
-    EXPECT_EQ(s.curves[2][64], steep);
+    CSharpenScales s;
+    PrepareSharpenScales(s, 9, 2.0, 4.0, 3.0);
     EXPECT_EQ(s.k, 4.0f);
     EXPECT_EQ(s.thresholdSquared, 9.0f);
-
-    PrepareSharpenScales(9, 2.5, 1.0, -0.5);
-    EXPECT_EQ(s.builtEdge, 2.5);
-    EXPECT_NE(s.curves[2][64], steep);
+    PrepareSharpenScales(s, 9, 2.5, 1.0, -0.5);
     EXPECT_EQ(s.thresholdSquared, -1.0f);
-
-    PrepareSharpenScales(11, 2.5, 1.0, -1.0);
-    EXPECT_EQ(s.builtWindow, 11.0);
+    PrepareSharpenScales(s, 11, 2.5, 1.0, -1.0);
     EXPECT_EQ(s.windows[2], 11);
 }
 
@@ -209,27 +200,27 @@ TEST(SharpenPixelTest, WorkedCases)
     // Prevent-noise off, k = 1: 10 above the largest-window median of a
     // window 0 / 100 / 200 gives detail 20 plus base trunc(200 T[128]),
     // with T[128] = 0.50489 for the exponent 2.5 (edge sharpness 30).
-    PrepareSharpenScales(5, 3.0, 1.0, -1.0);
-    const CSharpenScales& s = GetSharpenScales();
+    CSharpenScales s;
+    PrepareSharpenScales(s, 5, 3.0, 1.0, -1.0);
     {
         const int minima[] = {90, 0};
         const int medians[] = {105, 100};
         const int maxima[] = {120, 200};
         EXPECT_GT(s.curves[1][128], 0.5f);
         EXPECT_NEAR(s.curves[1][128], 0.50489, 1e-5);
-        EXPECT_EQ(SharpenPixel(110, minima, medians, maxima), 120);
+        EXPECT_EQ(SharpenPixel(s, 110, minima, medians, maxima), 120);
     }
 
     // Prevent-noise on with threshold 0: a pixel equal to every median takes
     // the largest scale with no detail.
-    PrepareSharpenScales(21, 3.0, 1.0, 0.0);
+    PrepareSharpenScales(s, 21, 3.0, 1.0, 0.0);
     {
         const int minima[] = {40, 20, 0};
         const int medians[] = {50, 50, 100};
         const int maxima[] = {60, 90, 200};
         const int mediansAll[] = {100, 100, 100};
-        EXPECT_EQ(SharpenPixel(100, minima, mediansAll, maxima), 100);
-        EXPECT_EQ(SharpenPixel(50, minima, medians, maxima), 100 - 2 * 50);
+        EXPECT_EQ(SharpenPixel(s, 100, minima, mediansAll, maxima), 100);
+        EXPECT_EQ(SharpenPixel(s, 50, minima, medians, maxima), 100 - 2 * 50);
     }
 
     // The threshold picks the first scale whose squared deviation exceeds
@@ -253,17 +244,17 @@ TEST(SharpenPixelTest, WorkedCases)
     const int maxima[] = {102, 101, 200};
     for (const Case& c : cases)
     {
-        PrepareSharpenScales(21, 3.0, 1.0, c.threshold);
-        EXPECT_EQ(SharpenPixel(103, minima, medians, maxima), c.expected) << "threshold " << c.threshold;
+        PrepareSharpenScales(s, 21, 3.0, 1.0, c.threshold);
+        EXPECT_EQ(SharpenPixel(s, 103, minima, medians, maxima), c.expected) << "threshold " << c.threshold;
     }
 
     // Results clamp at both ends.
-    PrepareSharpenScales(3, 0.0, 5.0, -1.0);
+    PrepareSharpenScales(s, 3, 0.0, 5.0, -1.0);
     const int lo[] = {0};
     const int mid[] = {128};
     const int hi[] = {255};
-    EXPECT_EQ(SharpenPixel(255, lo, mid, hi), 255);
-    EXPECT_EQ(SharpenPixel(0, lo, mid, hi), 0);
+    EXPECT_EQ(SharpenPixel(s, 255, lo, mid, hi), 255);
+    EXPECT_EQ(SharpenPixel(s, 0, lo, mid, hi), 0);
 }
 
 TEST(SharpenPlaneTest, FlatAndSinglePixelPlanesPassThrough)
@@ -311,19 +302,20 @@ TEST(SharpenPlaneTest, BorderPixelsReadMirroredNeighbours)
             source.At(x, y) = cells[y][x];
     CTestPlane out(3, 3);
     ASSERT_EQ(RunPlane(out, source, {1, 3.0, 1.0, -1.0}), keErrNone);
-    PrepareSharpenScales(3, 3.0, 1.0, -1.0);
+    CSharpenScales s;
+    PrepareSharpenScales(s, 3, 3.0, 1.0, -1.0);
 
     // 40 30 40 / 200 10 200 / 40 30 40: median 40 (30 if -1 were 0).
     const int minima[] = {10};
     const int medians[] = {40};
     const int maxima[] = {200};
-    EXPECT_EQ(out.At(0, 0), SharpenPixel(10, minima, medians, maxima));
+    EXPECT_EQ(out.At(0, 0), SharpenPixel(s, 10, minima, medians, maxima));
 
     // 40 240 240 / 5 250 250 / 5 250 250: median 240 (40 if 3 were 1).
     const int minima2[] = {5};
     const int medians2[] = {240};
     const int maxima2[] = {250};
-    EXPECT_EQ(out.At(2, 2), SharpenPixel(250, minima2, medians2, maxima2));
+    EXPECT_EQ(out.At(2, 2), SharpenPixel(s, 250, minima2, medians2, maxima2));
 }
 
 TEST(SharpenPlaneTest, CancelStopsAfterTheRowAndAnswers100)

@@ -1,0 +1,108 @@
+// Inside the sharpening engine: the statistics rows of each scale, the
+// exact per-run tables of the output step, and the ways to fill them.
+//
+// A run first builds its CSharpenScales and CSharpenPixelTables on the
+// caller's thread; then every band of rows has a CSharpenRowWorker of its
+// own that, row by row, fills the minimum, median and maximum of every
+// scale's window at every column and turns them into output bytes. The
+// histogram rows are the reference; windows up to kSharpenNetworkMaxWindow
+// take comparator networks (SSE2 where the build has it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "filter/SharpenPlaneNetwork.h"
+#include "filter/ToneCurves.h"
+
+constexpr int kSharpenNetworkMaxWindow = 7;
+// Slots the SSE2 rows keep on the stack.
+constexpr int kSharpenNetworkMaxSlots = 256;
+
+enum ESharpenStatsPath : int
+{
+    keSharpenStatsAuto = 0,      // networks for small windows, histograms for the rest
+    keSharpenStatsHistogram = 1, // the reference everywhere
+    keSharpenStatsNetwork = 2,   // networks for small windows without SSE2 (scalar)
+};
+
+// SharpenPixel's step as tables, exact for byte inputs:
+//   detail[dv + 255] = trunc(dv (1 + k)),  far[dv + 255] = dv^2 > t^2,
+//   base_j[m][r] = trunc(r T_j[trunc(m 255 / r + 0.5)]) for 0 <= m <= r,
+// because trunc(r T + low) = trunc(r T) + low for byte r, low and T >= 0.
+struct CSharpenPixelTables
+{
+    int32_t detail[511];
+    uint8_t far[511];
+    uint8_t* base[kSharpenMaxScales];  // 256 x 256 each, [m][r]; null beyond S
+    uint8_t* block;
+
+    CSharpenPixelTables() : detail(), far(), base(), block(nullptr) {}
+    ~CSharpenPixelTables();
+    CSharpenPixelTables(const CSharpenPixelTables&) = delete;
+    CSharpenPixelTables& operator=(const CSharpenPixelTables&) = delete;
+
+    // False when the tables cannot be allocated.
+    bool Build(const CSharpenScales& scales);
+};
+
+// The output byte from tables (equal to SharpenPixel's).
+uint8_t SharpenPixelFromTables(const CSharpenScales& scales, const CSharpenPixelTables& tables, int value,
+                               const int* minima, const int* medians, const int* maxima);
+
+// One band's state: histograms or networks and the rows they fill.
+class CSharpenRowWorker
+{
+public:
+    CSharpenRowWorker(const CSharpenScales& scales, const CSharpenPixelTables& tables, const uint8_t* const* source,
+                      int columns, int rows, const uint16_t* rowEntries, const uint16_t* columnEntries, int path);
+    ~CSharpenRowWorker();
+    CSharpenRowWorker(const CSharpenRowWorker&) = delete;
+    CSharpenRowWorker& operator=(const CSharpenRowWorker&) = delete;
+
+    // False when the worker's rows cannot be allocated.
+    bool IsReady() const { return m_block != nullptr; }
+    // Fills the statistics of row y (minima, medians, maxima of each scale).
+    void Statistics(int y);
+    // Writes output row y from its statistics.
+    void Output(int y, uint8_t* out) const;
+
+    // Statistics rows of scale i (columns bytes each), for tests.
+    const uint8_t* Minima(int i) const { return m_minima[i]; }
+    const uint8_t* Medians(int i) const { return m_medians[i]; }
+    const uint8_t* Maxima(int i) const { return m_maxima[i]; }
+
+private:
+    void HistogramScale(int i, int y);
+    void NetworkScale(int i, int y);
+
+    const CSharpenScales& m_scales;
+    const CSharpenPixelTables& m_tables;
+    const uint8_t* const* m_source;
+    int m_columns;
+    int m_rows;
+    const uint16_t* m_rowEntries;
+    const uint16_t* m_columnEntries;
+    bool m_network[kSharpenMaxScales];
+    bool m_sse2;
+    CSharpenNetwork m_sort[kSharpenMaxScales];
+    CSharpenNetwork m_select[kSharpenMaxScales];
+    uint8_t* m_minima[kSharpenMaxScales];
+    uint8_t* m_medians[kSharpenMaxScales];
+    uint8_t* m_maxima[kSharpenMaxScales];
+    uint8_t* m_sorted[kSharpenNetworkMaxWindow];  // sorted columns by rank, from column -half
+    size_t m_sortedStride;
+    void* m_histograms;
+    uint8_t* m_block;
+};
+
+// SSE2 rows of the networks (SharpenPlaneSse2.cpp); false when the build has none.
+bool SharpenNetworksHaveSse2();
+// Sorts the A values of every column of rows[0 .. A-1] (columns >= 16) into
+// sorted[r][x] for x = 0 .. columns - 1.
+void SortColumnsSse2(const CSharpenNetwork& sort, const uint8_t* const* rows, int a, int columns,
+                     uint8_t* const* sorted);
+// Minimum, rank value and maximum of every window of sorted columns:
+// window x reads sorted[r][x - half + j]; blocks of 16 columns (columns >= 16).
+void SelectWindowsSse2(const CSharpenNetwork& select, const uint8_t* const* sorted, int a, int half, int columns,
+                       uint8_t* minima, uint8_t* medians, uint8_t* maxima);
