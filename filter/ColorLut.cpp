@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -435,6 +436,106 @@ void CColorLut::Interpolate(const uint8_t* source, uint8_t* destination, int cou
     }
 }
 
+namespace
+{
+
+// The simplex of one three-channel pixel: keys w << 2 | (2 - j) put the
+// larger weight first and, on equal weights, the lower channel first (the
+// general path's order); corner offsets and coefficients of the four nodes.
+struct CSimplex3
+{
+    int32_t offset[4];
+    int coefficient[4];
+};
+
+inline void OrderSimplex3(int w0, int w1, int w2, const int32_t* cornerOffsets, CSimplex3& simplex)
+{
+    int a = (w0 << 2) | 2;
+    int b = (w1 << 2) | 1;
+    int c = w2 << 2;
+    if (a < b)
+        std::swap(a, b);
+    if (b < c)
+        std::swap(b, c);
+    if (a < b)
+        std::swap(a, b);
+    const int first = 2 - (a & 3);
+    const int second = 2 - (b & 3);
+    const int wa = a >> 2;
+    const int wb = b >> 2;
+    const int wc = c >> 2;
+    simplex.offset[0] = 0;
+    simplex.offset[1] = cornerOffsets[1 << first];
+    simplex.offset[2] = cornerOffsets[(1 << first) | (1 << second)];
+    simplex.offset[3] = cornerOffsets[7];
+    simplex.coefficient[0] = 256 - wa;
+    simplex.coefficient[1] = wa - wb;
+    simplex.coefficient[2] = wb - wc;
+    simplex.coefficient[3] = wc;
+}
+
+inline void MixSimplex3(const uint8_t* node, const CSimplex3& s, uint8_t* destination)
+{
+    for (int o = 0; o < 3; ++o)
+    {
+        const int sum = 128 + s.coefficient[0] * node[o] + s.coefficient[1] * node[s.offset[1] + o] +
+                        s.coefficient[2] * node[s.offset[2] + o] + s.coefficient[3] * node[s.offset[3] + o];
+        destination[o] = static_cast<uint8_t>(sum >> 8);
+    }
+}
+
+}  // namespace
+
+void CColorLut::Interpolate3To3(const uint8_t* source, uint8_t* destination, int count, ptrdiff_t sourceStride,
+                                ptrdiff_t destinationStride) const
+{
+    const uint8_t* table = m_table.data();
+    const int32_t o0 = m_cornerOffsets[1];
+    const int32_t o1 = m_cornerOffsets[2];
+    const int32_t o2 = m_cornerOffsets[4];
+    CSimplex3 simplex;
+    for (int p = 0; p < count; ++p)
+    {
+        const uint8_t v0 = source[0];
+        const uint8_t v1 = source[1];
+        const uint8_t v2 = source[2];
+        const int32_t base = m_cells[0][v0] * o0 + m_cells[1][v1] * o1 + m_cells[2][v2] * o2;
+        OrderSimplex3(m_weights[0][v0], m_weights[1][v1], m_weights[2][v2], m_cornerOffsets, simplex);
+        MixSimplex3(table + base, simplex, destination);
+        source += sourceStride;
+        destination += destinationStride;
+    }
+}
+
+void CColorLut::ApplyFirstChannelPair(const uint8_t* source, const uint8_t* changed, uint8_t* before,
+                                      uint8_t* after, int count) const
+{
+    if (m_kind != 0 || m_inputCount != 3 || m_outputCount != 3)
+        throw CLutStateError();
+    const uint8_t* table = m_table.data();
+    const int32_t o0 = m_cornerOffsets[1];
+    const int32_t o1 = m_cornerOffsets[2];
+    const int32_t o2 = m_cornerOffsets[4];
+    CSimplex3 simplex;
+    for (int p = 0; p < count; ++p)
+    {
+        const uint8_t v0 = source[0];
+        const uint8_t v1 = source[1];
+        const uint8_t v2 = source[2];
+        const uint8_t u0 = changed[p];
+        const int32_t rest = m_cells[1][v1] * o1 + m_cells[2][v2] * o2;
+        const int w1 = m_weights[1][v1];
+        const int w2 = m_weights[2][v2];
+        OrderSimplex3(m_weights[0][v0], w1, w2, m_cornerOffsets, simplex);
+        MixSimplex3(table + rest + m_cells[0][v0] * o0, simplex, before);
+        OrderSimplex3(m_weights[0][u0], w1, w2, m_cornerOffsets, simplex);
+        MixSimplex3(table + rest + m_cells[0][u0] * o0, simplex, after);
+        source += 3;
+        before += 3;
+        after += 3;
+    }
+}
+
 void CColorLut::Apply(const uint8_t* source, uint8_t* destination, int count,
                       int sourceStride, int destinationStride) const
 {
@@ -469,7 +570,12 @@ void CColorLut::Apply(const uint8_t* source, uint8_t* destination, int count,
         }
         return;
     case 2: Interpolate<2>(source, destination, count, srcStep, dstStep); return;
-    case 3: Interpolate<3>(source, destination, count, srcStep, dstStep); return;
+    case 3:
+        if (m_outputCount == 3)
+            Interpolate3To3(source, destination, count, srcStep, dstStep);
+        else
+            Interpolate<3>(source, destination, count, srcStep, dstStep);
+        return;
     case 4: Interpolate<4>(source, destination, count, srcStep, dstStep); return;
     case 5: Interpolate<5>(source, destination, count, srcStep, dstStep); return;
     default: throw CLutIndexError();

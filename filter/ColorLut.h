@@ -137,6 +137,13 @@ public:
     // level counts. The converter reads up to five and writes up to five bytes.
     virtual void Fill(const CColorGrid& grid);
 
+    // For each of count packed three-byte pixels (c0, c1, c2) and a second
+    // first channel c0' (changed[i]), the pixel's conversion into before
+    // and that of (c0', c1, c2) into after, three bytes each; the same
+    // bytes as two Apply calls. Three inputs and three outputs only.
+    void ApplyFirstChannelPair(const uint8_t* source, const uint8_t* changed, uint8_t* before, uint8_t* after,
+                               int count) const;
+
     const uint8_t* GetTable() const { return m_table.data(); }
     size_t GetTableSize() const { return m_table.size(); }
     // Lower level index of the cell that holds v, and v's place in it (0..256).
@@ -153,6 +160,9 @@ private:
     template <int N>
     void Interpolate(const uint8_t* source, uint8_t* destination, int count,
                      ptrdiff_t sourceStride, ptrdiff_t destinationStride) const;
+    // Three inputs, three outputs: the weights ordered by comparisons.
+    void Interpolate3To3(const uint8_t* source, uint8_t* destination, int count, ptrdiff_t sourceStride,
+                         ptrdiff_t destinationStride) const;
 
     const CPixelConverter* m_converter;
     std::vector<uint8_t> m_table;

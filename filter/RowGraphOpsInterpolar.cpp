@@ -6,13 +6,41 @@
 
 namespace {
 
-// Divisors b - 2, b + 2 and b * b of one window size.
-struct CInterpolarDivisors
+// Truncating division of an int32 by a constant d > 0 as a multiply: with
+// l = ceil(log2 d), k = 31 + l and m = ceil(2^k / d) < 2^32, floor(u m / 2^k)
+// = floor(u / d) for every u < 2^31 (the error u (m d - 2^k) stays below 2^k).
+struct CExactDivisor
 {
-    int64_t low;
-    int64_t high;
-    int64_t area;
+    uint32_t multiplier;
+    int shift;
+
+    explicit CExactDivisor(int32_t d)
+    {
+        int l = 0;
+        while ((int64_t(1) << l) < d)
+            ++l;
+        shift = 31 + l;
+        multiplier = uint32_t(((uint64_t(1) << shift) + uint64_t(d) - 1) / uint64_t(d));
+    }
+    int32_t Divide(int32_t n) const
+    {
+        const uint32_t u = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
+        const int32_t q = int32_t((uint64_t(u) * multiplier) >> shift);
+        return n < 0 ? -q : q;
+    }
 };
+
+// The same in 64 bits, for windows whose totals outgrow 32.
+struct CWideDivisor
+{
+    int64_t d;
+    explicit CWideDivisor(int64_t divisor) : d(divisor) {}
+    int64_t Divide(int64_t n) const { return n / d; }
+};
+
+// Every total and intermediate of a window up to this side fits int32
+// (|Su + Sv - Suu - Svv| <= 2 x 255 b sum u^2 = 3.1e8 at 37).
+constexpr int32_t kInterpolarNarrowWindow = 37;
 
 // Per bordered column: sum p, sum v p and sum v^2 p down the window.
 struct CInterpolarScratch
@@ -23,6 +51,44 @@ struct CInterpolarScratch
 };
 
 } // namespace
+
+// One output row from the column totals, in T with divisions D.
+template <class T, class D>
+void InterpolarRow(const int32_t* c0, const int32_t* c1, const int32_t* c2, int32_t h, int32_t w, uint8_t* out)
+{
+    const int32_t b = 2 * h + 1;
+    const D low(b - 2);
+    const D high(b + 2);
+    const D area(T(b) * b);
+    T S = 0, Su = 0, Suu = 0, Sv = 0, Svv = 0;
+    for (int32_t u = 0; u < b; ++u)
+    {
+        const int32_t x = u - h;
+        S += c0[x];
+        Su += T(u) * c0[x];
+        Suu += T(u) * u * c0[x];
+        Sv += c1[x];
+        Svv += c2[x];
+    }
+    const T last = b - 1;
+    for (int32_t x = 0;; ++x)
+    {
+        T t = low.Divide(Su + Sv - Suu - Svv);
+        t = high.Divide((t + Su + Sv + S) * 15);
+        t = area.Divide(t - 4 * S);
+        out[x] = ClampToByte(t);
+        if (x + 1 == w)
+            break;
+        const int32_t leaving = x - h;
+        const int32_t entering = x + h + 1;
+        const T rest = S - c0[leaving];
+        Suu = Suu - 2 * Su + rest + last * last * c0[entering];
+        Su = Su - rest + last * c0[entering];
+        S = rest + c0[entering];
+        Sv += c1[entering] - c1[leaving];
+        Svv += c2[entering] - c2[leaving];
+    }
+}
 
 void GraphRowInterpolar(CRowGraphNode* node)
 {
@@ -80,34 +146,8 @@ void GraphRowInterpolar(CRowGraphNode* node)
             c0[x] = rest + enter[x];
         }
     }
-    const CInterpolarDivisors d = {b - 2, b + 2, int64_t(b) * b};
-    int64_t S = 0, Su = 0, Suu = 0, Sv = 0, Svv = 0;
-    for (int32_t u = 0; u < b; ++u)
-    {
-        const int32_t x = u - h;
-        S += c0[x];
-        Su += int64_t(u) * c0[x];
-        Suu += int64_t(u) * u * c0[x];
-        Sv += c1[x];
-        Svv += c2[x];
-    }
-    uint8_t* out = node->outputRow;
-    const int64_t last = b - 1;
-    for (int32_t x = 0;; ++x)
-    {
-        int64_t t = (Su + Sv - Suu - Svv) / d.low;
-        t = (t + Su + Sv + S) * 15 / d.high;
-        t = (t - 4 * S) / d.area;
-        out[x] = ClampToByte(t);
-        if (x + 1 == w)
-            break;
-        const int32_t leaving = x - h;
-        const int32_t entering = x + h + 1;
-        const int64_t rest = S - c0[leaving];
-        Suu = Suu - 2 * Su + rest + last * last * c0[entering];
-        Su = Su - rest + last * c0[entering];
-        S = rest + c0[entering];
-        Sv += c1[entering] - c1[leaving];
-        Svv += c2[entering] - c2[leaving];
-    }
+    if (b <= kInterpolarNarrowWindow)
+        InterpolarRow<int32_t, CExactDivisor>(c0, c1, c2, h, w, node->outputRow);
+    else
+        InterpolarRow<int64_t, CWideDivisor>(c0, c1, c2, h, w, node->outputRow);
 }

@@ -275,9 +275,9 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
     // Back to B, G, R: the change of L as a difference through the table.
     CRasterImage output;
     ShareView(output, result, colourView, keRowCacheReadWrite);
-    std::vector<uint8_t> changedLab(size_t(width) * 3);
-    std::vector<uint8_t> before(changedLab.size());
-    std::vector<uint8_t> after(changedLab.size());
+    std::vector<uint8_t> changedL(static_cast<size_t>(width));
+    std::vector<uint8_t> before(size_t(width) * 3);
+    std::vector<uint8_t> after(before.size());
     for (int y = 0; y < height; ++y)
     {
         CRowLock labRow(lab, y);
@@ -302,11 +302,9 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
             const int count = end - x;
             const size_t first = size_t(3) * size_t(x);
             const size_t bytes = size_t(3) * size_t(count);
-            std::copy(l + first, l + first + bytes, changedLab.begin());
             for (int i = 0; i < count; ++i)
-                changedLab[size_t(3) * size_t(i)] = out[first + size_t(3) * size_t(i)];
-            m_labToRgbTable->Apply(l + first, before.data(), count, 0, 0);
-            m_labToRgbTable->Apply(changedLab.data(), after.data(), count, 0, 0);
+                changedL[size_t(i)] = out[first + size_t(3) * size_t(i)];
+            m_labToRgbTable->ApplyFirstChannelPair(l + first, changedL.data(), before.data(), after.data(), count);
             for (size_t i = 0; i < bytes; ++i)
                 out[first + i] = ClampToByte(int(s[first + i]) + int(after[i]) - int(before[i]));
             x = end;

@@ -421,6 +421,40 @@ TEST(ColorLutApply, MatchesSlowReferenceOnRandomInputs)
     }
 }
 
+TEST(ColorLutApply, FirstChannelPairGivesTwoAppliesBytes)
+{
+    const CHashConverter converter;
+    std::mt19937 rng(77);
+    for (int round = 0; round < 6; ++round)
+    {
+        CColorGrid grid(2 + int(rng() % 30), 2 + int(rng() % 30), 2 + int(rng() % 30), 1, 1);
+        RandomizeLevels(grid, rng);
+        const CColorLut lut(3, 3, grid, &converter);
+        const int count = 1 + int(rng() % 300);
+        std::vector<uint8_t> source(size_t(count) * 3), changed(source.size() / 3), both(source.size());
+        for (uint8_t& v : source)
+            v = uint8_t(rng());
+        for (int i = 0; i < count; ++i)
+        {
+            changed[size_t(i)] = uint8_t(i % 5 == 0 ? source[size_t(i) * 3] : rng());
+            both[size_t(i) * 3] = changed[size_t(i)];
+            both[size_t(i) * 3 + 1] = source[size_t(i) * 3 + 1];
+            both[size_t(i) * 3 + 2] = source[size_t(i) * 3 + 2];
+        }
+        std::vector<uint8_t> before(source.size()), after(source.size()), expectedBefore(source.size()),
+            expectedAfter(source.size());
+        lut.ApplyFirstChannelPair(source.data(), changed.data(), before.data(), after.data(), count);
+        lut.Apply(source.data(), expectedBefore.data(), count, 0, 0);
+        lut.Apply(both.data(), expectedAfter.data(), count, 0, 0);
+        EXPECT_EQ(before, expectedBefore) << "round " << round;
+        EXPECT_EQ(after, expectedAfter) << "round " << round;
+    }
+    CColorGrid grid(5, 5, 1, 1, 1);
+    const CColorLut two(2, 3, grid, &converter);
+    uint8_t pixel[3] = {1, 2, 3};
+    EXPECT_THROW(two.ApplyFirstChannelPair(pixel, pixel, pixel, pixel, 1), CLutStateError);
+}
+
 TEST(ColorLutApply, InPlacePackedAndStridedAgree)
 {
     const CHashConverter converter;
