@@ -93,6 +93,35 @@ private:
     bool m_flatten;
 };
 
+// Collects flattened contours: each MoveTo starts one, LineTo extends it.
+class CContourSink : public CPathSink
+{
+public:
+    explicit CContourSink(double tolerance = 1e-6) : m_tolerance(tolerance) {}
+    std::vector<std::vector<CDoublePoint>> contours;
+
+    double Tolerance() override { return m_tolerance; }
+    bool MoveTo(const CDoublePoint& p, const CMatrix3x3* m) override
+    {
+        CPathSink::MoveTo(p, m);
+        contours.push_back({p});
+        return true;
+    }
+    bool LineTo(const CDoublePoint& p, const CMatrix3x3* m) override
+    {
+        m_current = p;
+        if (contours.empty())
+            contours.push_back({});
+        CDoublePoint q = p;
+        MatrixTransformPoint(m, &q);
+        contours.back().push_back(q);
+        return true;
+    }
+
+private:
+    double m_tolerance;
+};
+
 // Every record of one pass (after a Reset when asked).
 inline std::vector<CPathRecord> Collect(IPathIterator* it, bool reset = true, int limit = 1000000)
 {
