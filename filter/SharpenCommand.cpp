@@ -1,6 +1,7 @@
 #include "filter/SharpenCommand.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/JResult.h"
@@ -8,6 +9,7 @@
 #include "core/PixelMath.h"
 #include "core/RowAccess.h"
 #include "filter/NoiseAnalysis.h"
+#include "filter/SharpenPlaneBands.h"
 #include "host/Parameters.h"
 
 namespace
@@ -240,6 +242,62 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
     return keErrNone;
 }
 
+namespace
+{
+
+// Rows locked a chunk at a time on this thread and handed to the row bands
+// in between: the row caches of views are not shared between threads.
+constexpr int kChunkRowsPerBand = 16;
+constexpr size_t kChunkImages = 3;
+
+struct CRowChunk
+{
+    std::vector<const CRasterImage*> images;
+    std::vector<std::vector<uint8_t*>> rows;  // [image][row of the chunk]
+    int first = 0;
+};
+
+template <class Row>
+void ForEachRowInBands(const std::vector<const CRasterImage*>& images, int height, Row row)
+{
+    if (images.size() > kChunkImages)
+        throw CJException(keErrInvalidArgument);
+    const int bands = SharpenBandCount(GetSharpenThreadCount(), height);
+    const int chunkRows = bands * kChunkRowsPerBand;
+    CRowChunk chunk;
+    chunk.images = images;
+    chunk.rows.assign(images.size(), std::vector<uint8_t*>(size_t(chunkRows)));
+    struct CContext
+    {
+        CRowChunk* chunk;
+        Row* row;
+    } context = {&chunk, &row};
+    for (int first = 0; first < height; first += chunkRows)
+    {
+        const int count = std::min(chunkRows, height - first);
+        chunk.first = first;
+        std::vector<std::unique_ptr<CRowLock>> locks;
+        for (size_t i = 0; i < images.size(); ++i)
+            for (int y = 0; y < count; ++y)
+            {
+                locks.push_back(std::make_unique<CRowLock>(*images[i], first + y));
+                chunk.rows[i][size_t(y)] = locks.back()->GetPixels();
+            }
+        CProgressTracker quiet;
+        RunSharpenBands(count, count < chunkRows ? SharpenBandCount(bands, count) : bands, quiet,
+                        [](void* c, int band, int y) {
+                            CContext* x = static_cast<CContext*>(c);
+                            uint8_t* pointers[kChunkImages] = {};
+                            for (size_t i = 0; i < x->chunk->rows.size(); ++i)
+                                pointers[i] = x->chunk->rows[i][size_t(y)];
+                            (*x->row)(band, pointers);
+                        },
+                        &context);
+    }
+}
+
+}  // namespace
+
 int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& result, const CSharpenSettings& settings,
                                        CProgressTracker& tracker)
 {
@@ -253,11 +311,8 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
     Require(lab.CopyFrom(colour));
     const int width = lab.GetWidth();
     const int height = lab.GetHeight();
-    for (int y = 0; y < height; ++y)
-    {
-        CRowLock row(lab, y);
-        m_rgbToLabTable->Apply(row.GetPixels(), row.GetPixels(), width, 0, 0);
-    }
+    const CColorLut& toLab = *m_rgbToLabTable;
+    ForEachRowInBands({&lab}, height, [&](int, uint8_t* const* rows) { toLab.Apply(rows[0], rows[0], width, 0, 0); });
 
     // The engine sharpens L into the first byte of the result's pixels.
     {
@@ -275,17 +330,17 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
     // Back to B, G, R: the change of L as a difference through the table.
     CRasterImage output;
     ShareView(output, result, colourView, keRowCacheReadWrite);
-    std::vector<uint8_t> changedL(static_cast<size_t>(width));
-    std::vector<uint8_t> before(size_t(width) * 3);
-    std::vector<uint8_t> after(before.size());
-    for (int y = 0; y < height; ++y)
-    {
-        CRowLock labRow(lab, y);
-        CRowLock sourceRow(colour, y);
-        CRowLock outputRow(output, y);
-        const uint8_t* l = labRow.GetPixels();
-        const uint8_t* s = sourceRow.GetPixels();
-        uint8_t* out = outputRow.GetPixels();
+    // Per band: the changed L and the two conversions of a run of pixels.
+    const int bands = SharpenBandCount(GetSharpenThreadCount(), height);
+    std::vector<uint8_t> scratch(size_t(bands) * size_t(width) * 7);
+    const CColorLut& toRgb = *m_labToRgbTable;
+    ForEachRowInBands({&lab, &colour, &output}, height, [&](int band, uint8_t* const* rows) {
+        const uint8_t* l = rows[0];
+        const uint8_t* s = rows[1];
+        uint8_t* out = rows[2];
+        uint8_t* changedL = scratch.data() + size_t(band) * size_t(width) * 7;
+        uint8_t* before = changedL + width;
+        uint8_t* after = before + size_t(width) * 3;
         int x = 0;
         while (x < width)
         {
@@ -303,12 +358,12 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
             const size_t first = size_t(3) * size_t(x);
             const size_t bytes = size_t(3) * size_t(count);
             for (int i = 0; i < count; ++i)
-                changedL[size_t(i)] = out[first + size_t(3) * size_t(i)];
-            m_labToRgbTable->ApplyFirstChannelPair(l + first, changedL.data(), before.data(), after.data(), count);
+                changedL[i] = out[first + size_t(3) * size_t(i)];
+            toRgb.ApplyFirstChannelPair(l + first, changedL, before, after, count);
             for (size_t i = 0; i < bytes; ++i)
                 out[first + i] = ClampToByte(int(s[first + i]) + int(after[i]) - int(before[i]));
             x = end;
         }
-    }
+    });
     return keErrNone;
 }

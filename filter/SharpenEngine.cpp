@@ -1,11 +1,45 @@
 #include "filter/SharpenEngine.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/JResult.h"
 #include "core/Progress.h"
 #include "core/RasterImage.h"
 #include "filter/SharpenPlanes.h"
+
+namespace
+{
+
+// Every row of the image locked, its pixels in rows; on failure nothing stays locked.
+int LockSourceRows(const CRasterImage& image, std::vector<const uint8_t*>& rows)
+{
+    const int height = image.GetHeight();
+    rows.reserve(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+    {
+        uint8_t* row = nullptr;
+        const int code = image.LockFullRow(&row, y).GetCode();
+        if (code != keErrNone)
+        {
+            for (int locked = 0; locked < y; ++locked)
+                image.UnlockRow(locked);
+            rows.clear();
+            return code;
+        }
+        rows.push_back(row);
+    }
+    return keErrNone;
+}
+
+void UnlockSourceRows(const CRasterImage& image, std::vector<const uint8_t*>& rows)
+{
+    for (size_t y = 0; y < rows.size(); ++y)
+        image.UnlockRow(static_cast<int>(y));
+    rows.clear();
+}
+
+}  // namespace
 
 int CSharpenEngine::Run(const CRasterImage& source, CRasterImage& destination)
 {
@@ -18,10 +52,25 @@ int CSharpenEngine::Run(const CRasterImage& source, CRasterImage& destination)
         destination.GetHeight() != height)
         return keErrInvalidArgument;
 
-    uint8_t** sourcePlane = AllocBytePlane(height, width);
-    uint8_t** destinationPlane = AllocBytePlane(height, width);
-    if (sourcePlane == nullptr || destinationPlane == nullptr)
+    // A one-channel source without a row cache is read in place: its rows
+    // stay put while locked, and no copy of the image is made.
+    const bool inPlace = channels == 1 && !source.HasRowCache();
+    std::vector<const uint8_t*> sourceRows;
+    uint8_t** sourcePlane = nullptr;
+    if (inPlace)
     {
+        int status = LockSourceRows(source, sourceRows);
+        if (status != keErrNone)
+            return status;
+    }
+    else
+    {
+        sourcePlane = AllocBytePlane(height, width);
+    }
+    uint8_t** destinationPlane = AllocBytePlane(height, width);
+    if ((!inPlace && sourcePlane == nullptr) || destinationPlane == nullptr)
+    {
+        UnlockSourceRows(source, sourceRows);
         FreePlane(sourcePlane);
         FreePlane(destinationPlane);
         return keErrOutOfMemory;
@@ -39,15 +88,19 @@ int CSharpenEngine::Run(const CRasterImage& source, CRasterImage& destination)
     int status = keErrNone;
     for (int channel = 0; channel < channels && status == keErrNone; ++channel)
     {
-        status = CopyChannelToPlane(sourcePlane, source, channel);
+        const uint8_t* const* rows = sourcePlane;
+        if (inPlace)
+            rows = sourceRows.data();
+        else
+            status = CopyChannelToPlane(sourcePlane, source, channel);
         if (status == keErrNone)
-            status = SharpenPlane(destinationPlane, sourcePlane, width, height, window, c, k, threshold,
-                                  &tracker);
+            status = SharpenPlane(destinationPlane, rows, width, height, window, c, k, threshold, &tracker);
         if (status == keErrNone)
             status = CopyPlaneToChannel(destination, destinationPlane, channel);
     }
 
     tracker.EndChild();
+    UnlockSourceRows(source, sourceRows);
     FreePlane(sourcePlane);
     FreePlane(destinationPlane);
     return status;
