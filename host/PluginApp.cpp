@@ -2,7 +2,7 @@
 
 #include "core/ImagingLibrary.h"
 
-CPluginApp::CPluginApp() : CPluginAppFramework(nullptr)
+CPluginApp::CPluginApp() : CWinApp(nullptr)
 {
 }
 
@@ -17,13 +17,13 @@ bool CPluginApp::InitInstance()
 {
     if (StartImagingLibrary() != 0)
         return false;
-    return CPluginAppFramework::InitInstance();
+    return CWinApp::InitInstance();
 }
 
 int CPluginApp::ExitInstance()
 {
     ShutdownImagingLibrary();
-    return CPluginAppFramework::ExitInstance();
+    return CWinApp::ExitInstance();
 }
 
 void SetWholeImageRequest(FilterRecord* record)

@@ -17,26 +17,9 @@
 
 #include "host/HostImageAdapter.h"
 #include "host/PluginInterface.h"
+#include "platform/WinApp.h"
 
-#if defined(_WIN32)
-#include "platform/win32/Framework.h"
-using CPluginAppFramework = CWinApp;
-#else
-// Native builds load no module: the framework's application keeps only its
-// two hooks, so the handlers can be tested.
-class CPluginAppFramework
-{
-public:
-    explicit CPluginAppFramework(const char* = nullptr) {}
-    virtual ~CPluginAppFramework() = default;
-    CPluginAppFramework(const CPluginAppFramework&) = delete;
-    CPluginAppFramework& operator=(const CPluginAppFramework&) = delete;
-    virtual bool InitInstance() { return true; }
-    virtual int ExitInstance() { return 0; }
-};
-#endif
-
-class CPluginApp : public CPluginAppFramework
+class CPluginApp : public CWinApp
 {
 public:
     CPluginApp();

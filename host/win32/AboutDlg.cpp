@@ -1,35 +1,12 @@
 #include "host/win32/AboutDlg.h"
 
+#include "platform/win32/WideText.h"
+
 #include <cstring>
 #include <vector>
 
 namespace
 {
-
-std::wstring Widen(const std::string& text)
-{
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (size <= 1)
-        return std::wstring();
-    std::wstring wide(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], size);
-    wide.resize(size_t(size - 1));
-    return wide;
-}
-
-std::string Narrow(const wchar_t* text, size_t length)
-{
-    while (length > 0 && text[length - 1] == L'\0')
-        --length;
-    if (length == 0)
-        return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return std::string();
-    std::string narrow(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, int(length), &narrow[0], size, nullptr, nullptr);
-    return narrow;
-}
 
 // A writable copy of the module's version resource; empty when it has none.
 std::vector<uint8_t> LoadVersionBlock(HMODULE module)
@@ -53,20 +30,24 @@ std::vector<uint8_t> LoadVersionBlock(HMODULE module)
 
 }  // namespace
 
+CLX_IMPLEMENT_DYNCREATE(CAboutDlg, CDialog)
+
+CLX_BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    MapMessage<&CAboutDlg::OnLButtonUp>(WM_LBUTTONUP),
+CLX_END_MESSAGE_MAP()
+
 bool CAboutDlg::OnInitDialog()
 {
+    CDialog::OnInitDialog();
     for (int i = 0; i < 4; ++i)
         SetDlgItemText(kAboutFirstLineId + i, m_text.lines[i]);
     return true;
 }
 
-bool CAboutDlg::OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result)
+LRESULT CAboutDlg::OnLButtonUp(WPARAM, LPARAM)
 {
-    if (message != WM_LBUTTONUP)
-        return false;
     EndDialog(0);
-    result = 0;
-    return true;
+    return 0;
 }
 
 CAboutText ReadModuleAboutText(HMODULE module)
@@ -89,9 +70,13 @@ CAboutText ReadModuleAboutText(HMODULE module)
     MergeVersionStrings(text, translations, [&block](const std::string& path, std::string& value) {
         void* data = nullptr;
         UINT length = 0;
-        if (!VerQueryValueW(block.data(), Widen(path).c_str(), &data, &length) || data == nullptr)
+        if (!VerQueryValueW(block.data(), Utf8ToWide(path).c_str(), &data, &length) || data == nullptr)
             return false;
-        value = Narrow(static_cast<const wchar_t*>(data), length);
+        // The length counts the terminator.
+        const auto* chars = static_cast<const wchar_t*>(data);
+        while (length > 0 && chars[length - 1] == L'\0')
+            --length;
+        value = WideToUtf8(chars, int(length));
         return true;
     });
     return text;
@@ -103,7 +88,8 @@ INT_PTR ShowModuleAboutBox(HINSTANCE resources, HMODULE module, HWND owner)
     {
         CAboutDlg dialog(resources);
         dialog.m_text = ReadModuleAboutText(module);
-        return dialog.DoModal(owner);
+        dialog.SetParentHandle(owner);
+        return dialog.DoModal();
     }
     catch (...)
     {

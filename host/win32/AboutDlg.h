@@ -13,6 +13,8 @@ constexpr int kAboutFirstLineId = 1014;
 
 class CAboutDlg : public CDialog
 {
+    CLX_DECLARE_DYNCREATE(CAboutDlg)
+    CLX_DECLARE_MESSAGE_MAP()
 public:
     explicit CAboutDlg(HINSTANCE resources = nullptr) : CDialog(kAboutTemplateId, resources) {}
 
@@ -21,7 +23,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
 };
 
 // The defaults with the version block of `module` merged in: the block is
@@ -30,5 +32,6 @@ protected:
 CAboutText ReadModuleAboutText(HMODULE module);
 
 // Shows the box modally: template from `resources`, texts from `module`'s
-// version block. Answers DoModal's code (-1 when it cannot be shown).
+// version block, owned by `owner` (null: the owner rule of CDialog).
+// Answers DoModal's code (-1 when it cannot be shown).
 INT_PTR ShowModuleAboutBox(HINSTANCE resources, HMODULE module, HWND owner);

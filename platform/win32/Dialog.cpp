@@ -1,35 +1,48 @@
 #include "platform/win32/Dialog.h"
 
+#include "platform/OsOwnerWindow.h"
 #include "platform/win32/Framework.h"
+
+CLX_IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+CLX_BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    MapCommand<&CDialog::OnOKCommand>(IDOK),
+    MapCommand<&CDialog::OnCancelCommand>(IDCANCEL),
+CLX_END_MESSAGE_MAP()
 
 namespace
 {
 
-std::wstring Widen(const std::string& text)
+// Every message is ours through the window procedure; the system's dialog
+// procedure has nothing to add.
+INT_PTR CALLBACK NullDialogProc(HWND, UINT, WPARAM, LPARAM)
 {
-    if (text.empty())
-        return std::wstring();
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
-    if (size <= 0)
-        return std::wstring();
-    std::wstring wide(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), &wide[0], size);
-    return wide;
+    return FALSE;
 }
 
-std::string Narrow(const wchar_t* text, int length)
+// Thrown by CDataExchange::Fail, caught by UpdateData.
+struct CDataExchangeFailure
 {
-    if (length <= 0)
-        return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return std::string();
-    std::string narrow(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, &narrow[0], size, nullptr, nullptr);
-    return narrow;
-}
+};
 
 }  // namespace
+
+HWND AfxFindDialogOwner(HWND parent)
+{
+    HWND owner = parent;
+    if (!owner)
+        owner = static_cast<HWND>(OsGetHostWindow());
+    if (!owner || !IsWindow(owner))
+        owner = GetActiveWindow();
+    if (!owner)
+        return nullptr;
+    HWND top = GetAncestor(owner, GA_ROOT);
+    return top ? top : owner;
+}
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent)
+{
+}
 
 CDialog::CDialog(UINT templateId, HINSTANCE resources) : m_templateId(templateId), m_resources(resources)
 {
@@ -37,123 +50,197 @@ CDialog::CDialog(UINT templateId, HINSTANCE resources) : m_templateId(templateId
 
 CDialog::~CDialog()
 {
-    // A modeless box still open goes with its object.
-    if (m_hwnd != nullptr && !m_modal)
-    {
-        HWND hwnd = m_hwnd;
-        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
-        m_hwnd = nullptr;
-        DestroyWindow(hwnd);
-    }
+    if (m_hWnd)
+        DestroyWindow();
 }
 
 HINSTANCE CDialog::Resources() const
 {
-    return m_resources != nullptr ? m_resources : AfxGetResourceHandle();
+    return m_resources ? m_resources : AfxGetResourceHandle();
 }
 
-INT_PTR CDialog::DoModal(HWND owner)
+HWND CDialog::FindOwner() const
 {
-    if (m_hwnd != nullptr)
-        return -1;
-    m_modal = true;
-    const INT_PTR code = DialogBoxParamW(Resources(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
-                                         reinterpret_cast<LPARAM>(this));
-    m_hwnd = nullptr;
-    m_modal = false;
-    return code;
+    HWND parent = m_parent ? m_parent->GetSafeHwnd() : m_parentHandle;
+    return AfxFindDialogOwner(parent);
 }
 
-bool CDialog::Create(HWND owner)
+bool CDialog::CreateFromTemplate(HWND owner)
 {
-    if (m_hwnd != nullptr)
+    HINSTANCE resources = Resources();
+    HRSRC found = FindResourceW(resources, MAKEINTRESOURCEW(m_templateId), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+    HGLOBAL loaded = found ? LoadResource(resources, found) : nullptr;
+    const auto* dialogTemplate = loaded ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
+    if (!dialogTemplate)
         return false;
+    AfxInitCommonControls();  // templates may hold progress bars
+    if (!AfxHookWindowCreate(this))
+        return false;
+    HWND hwnd = CreateDialogIndirectParamW(resources, dialogTemplate, owner, &NullDialogProc, 0);
+    AfxUnhookWindowCreate();
+    if (!hwnd)
+    {
+        if (m_hWnd)
+            Detach();
+        return false;
+    }
+    return m_hWnd == hwnd;
+}
+
+bool CDialog::Create(UINT templateId, CWnd* parent)
+{
+    if (m_hWnd)
+        return false;
+    m_templateId = templateId;
+    if (parent)
+        m_parent = parent;
     m_modal = false;
-    HWND hwnd = CreateDialogParamW(Resources(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
-                                   reinterpret_cast<LPARAM>(this));
-    if (hwnd == nullptr)
+    HWND owner = m_parent ? m_parent->GetSafeHwnd() : m_parentHandle;
+    if (!CreateFromTemplate(owner))
         return false;
-    ShowWindow(hwnd, SW_SHOW);
+    // The About box and other popups show at once; child dialogs as their
+    // template says.
+    if (!(GetStyle() & WS_CHILD))
+        ::ShowWindow(m_hWnd, SW_SHOW);
     return true;
+}
+
+bool CDialog::Create()
+{
+    return Create(m_templateId, m_parent);
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (m_hWnd)
+        return -1;
+    HWND owner = FindOwner();
+    // The owner rule: whatever owns the box is frozen under it.
+    const bool disabledOwner = owner && ::IsWindowEnabled(owner);
+    if (disabledOwner)
+        ::EnableWindow(owner, FALSE);
+    m_modal = true;
+    BeginModalState();
+    INT_PTR result = -1;
+    if (CreateFromTemplate(owner))
+    {
+        result = RunModalLoop(true);
+        // Hidden first, so that enabling the owner gives it the activation
+        // back instead of another application.
+        if (m_hWnd)
+            ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                           SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+    if (disabledOwner)
+        ::EnableWindow(owner, TRUE);
+    if (owner && m_hWnd && ::GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(owner);
+    if (m_hWnd)
+        DestroyWindow();
+    m_modal = false;
+    return result;
 }
 
 void CDialog::EndDialog(INT_PTR code)
 {
-    if (m_hwnd == nullptr)
+    if (!m_hWnd)
         return;
     if (m_modal)
-        ::EndDialog(m_hwnd, code);
+        EndModalLoop(static_cast<int>(code));
     else
-        DestroyWindow(m_hwnd);
-}
-
-bool CDialog::SetDlgItemText(int id, const std::string& text)
-{
-    return m_hwnd != nullptr && SetDlgItemTextW(m_hwnd, id, Widen(text).c_str()) != FALSE;
-}
-
-std::string CDialog::GetDlgItemText(int id) const
-{
-    HWND control = m_hwnd != nullptr ? GetDlgItem(m_hwnd, id) : nullptr;
-    if (control == nullptr)
-        return std::string();
-    const int length = GetWindowTextLengthW(control);
-    if (length <= 0)
-        return std::string();
-    std::wstring text(size_t(length) + 1, L'\0');
-    const int got = GetWindowTextW(control, &text[0], length + 1);
-    return Narrow(text.c_str(), got);
+        DestroyWindow();
 }
 
 bool CDialog::OnInitDialog()
 {
+    UpdateData(false);
     return true;
 }
 
-bool CDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&)
+void CDialog::OnOK()
 {
-    return false;
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
 }
 
-INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+void CDialog::OnCancel()
 {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::DoDataExchange(CDataExchange*)
+{
+}
+
+bool CDialog::UpdateData(bool saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
     try
     {
-        CDialog* dialog = nullptr;
-        if (message == WM_INITDIALOG)
-        {
-            dialog = reinterpret_cast<CDialog*>(lParam);
-            SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
-            if (dialog == nullptr)
-                return TRUE;
-            dialog->m_hwnd = hwnd;
-            return dialog->OnInitDialog() ? TRUE : FALSE;
-        }
-        dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-        if (dialog == nullptr)
-            return FALSE;
-        if (message == WM_NCDESTROY)
-        {
-            SetWindowLongPtrW(hwnd, DWLP_USER, 0);
-            dialog->m_hwnd = nullptr;
-            return FALSE;
-        }
-        INT_PTR result = 0;
-        if (dialog->OnMessage(message, wParam, lParam, result))
-        {
-            SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
-            return TRUE;
-        }
-        // Escape and Enter end a box that does not answer them itself.
-        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
-        {
-            dialog->EndDialog(LOWORD(wParam));
-            return TRUE;
-        }
-        return FALSE;
+        DoDataExchange(&dx);
     }
-    catch (...)
+    catch (const CDataExchangeFailure&)
     {
-        return FALSE;
+        return false;
     }
+    return true;
+}
+
+bool CDialog::PreTranslateMessage(MSG* msg)
+{
+    // Keyboard and mouse input gets the dialog keys (Tab, arrows, Enter,
+    // Esc, mnemonics); the rest is dispatched as usual.
+    const bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
+                       (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
+    if (!input || !m_hWnd)
+        return false;
+    // A child dialog leaves its keys to the top-level dialog around it.
+    if ((GetStyle() & WS_CHILD) && ::GetParent(m_hWnd))
+        return false;
+    return IsDialogMessageW(m_hWnd, msg) != FALSE;
+}
+
+bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_INITDIALOG)
+    {
+        *result = OnInitDialog() ? TRUE : FALSE;
+        return true;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+// ---- Data exchange ---------------------------------------------------------
+
+HWND CDataExchange::PrepareCtrl(int id)
+{
+    HWND control = m_pDlgWnd && m_pDlgWnd->GetSafeHwnd() ? ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), id) : nullptr;
+    if (!control)
+        Fail();
+    return control;
+}
+
+void CDataExchange::Fail()
+{
+    throw CDataExchangeFailure{};
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control)
+{
+    if (control.GetSafeHwnd())
+        return;
+    HWND hwnd = dx->PrepareCtrl(id);
+    if (!control.SubclassWindow(hwnd))
+        dx->Fail();
+}
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value)
+{
+    HWND hwnd = dx->PrepareCtrl(id);
+    CWnd* control = CWnd::FromHandle(hwnd);
+    if (dx->m_bSaveAndValidate)
+        value = control->GetWindowText();
+    else
+        control->SetWindowText(value);
 }

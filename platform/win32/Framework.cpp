@@ -1,24 +1,20 @@
 #include "platform/win32/Framework.h"
 
 #include "platform/ModuleResources.h"
+#include "platform/WinAppLoader.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Wnd.h"
 
 #include <utility>
 
 namespace
 {
 
-// The module state: one per module, as this framework is linked statically.
-struct CModuleState
+// The module's handle, set at attach.
+HINSTANCE& ModuleInstance()
 {
-    CWinApp* app = nullptr;
-    HINSTANCE instance = nullptr;  // set at attach
-    bool initialised = false;      // InitInstance succeeded; ExitInstance is due at detach
-};
-
-CModuleState& ModuleState()
-{
-    static CModuleState state;
-    return state;
+    static HINSTANCE instance = nullptr;
+    return instance;
 }
 
 MessageBoxHook& CurrentHook()
@@ -53,33 +49,7 @@ std::string ModuleBaseName(HINSTANCE module)
     const size_t dot = base.rfind(L'.');
     if (dot != std::wstring::npos && dot > 0)
         base.resize(dot);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, base.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return std::string();
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, base.c_str(), -1, &result[0], size, nullptr, nullptr);
-    result.resize(static_cast<size_t>(size - 1));
-    return result;
-}
-
-// UTF-8 to UTF-16; text that is not valid UTF-8 is read in the ANSI code page.
-std::wstring Widen(const char* text)
-{
-    if (!text || !*text)
-        return std::wstring();
-    UINT codePage = CP_UTF8;
-    int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-    if (size <= 0)
-    {
-        codePage = CP_ACP;
-        size = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
-        if (size <= 0)
-            return std::wstring();
-    }
-    std::wstring result(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, 0, text, -1, &result[0], size);
-    result.resize(static_cast<size_t>(size - 1));
-    return result;
+    return WideToUtf8(base);
 }
 
 // ExitInstance with every exception caught; the application may be half set up.
@@ -96,45 +66,11 @@ void RunExitInstance(CWinApp* app) noexcept
 
 }  // namespace
 
-// ---- Application object ----------------------------------------------------
-
-CWinApp::CWinApp(const char* appName) : m_hInstance(nullptr), m_appName(appName ? appName : "")
-{
-    CModuleState& state = ModuleState();
-    if (!state.app)
-        state.app = this;
-}
-
-CWinApp::~CWinApp()
-{
-    CModuleState& state = ModuleState();
-    if (state.app == this)
-    {
-        state.app = nullptr;
-        state.initialised = false;
-    }
-}
-
-bool CWinApp::InitInstance()
-{
-    return true;
-}
-
-int CWinApp::ExitInstance()
-{
-    return 0;
-}
-
-CWinApp* AfxGetApp() noexcept
-{
-    return ModuleState().app;
-}
-
 // ---- Module state ----------------------------------------------------------
 
 HINSTANCE AfxGetInstanceHandle() noexcept
 {
-    HINSTANCE instance = ModuleState().instance;
+    HINSTANCE instance = ModuleInstance();
     return instance ? instance : ModuleOfThisCode();
 }
 
@@ -151,20 +87,17 @@ void AfxSetResourceHandle(HINSTANCE module) noexcept
 
 BOOL AfxDllMain(HINSTANCE module, DWORD reason) noexcept
 {
-    CModuleState& state = ModuleState();
     if (reason == DLL_PROCESS_ATTACH)
     {
-        state.instance = module;
+        ModuleInstance() = module;
         OsSetResourceHandle(module);
-        CWinApp* app = state.app;
+        CWinApp* app = CWinAppLoader::Registered();
         if (!app)
             return TRUE;
         bool ok = false;
         try
         {
-            app->m_hInstance = module;
-            if (app->m_appName.empty())
-                app->m_appName = ModuleBaseName(module);
+            CWinAppLoader::SetModule(*app, module, ModuleBaseName(module));
             ok = app->InitInstance();
         }
         catch (...)
@@ -176,16 +109,18 @@ BOOL AfxDllMain(HINSTANCE module, DWORD reason) noexcept
             RunExitInstance(app);
             return FALSE;
         }
-        state.initialised = true;
+        CWinAppLoader::SetInitialised(true);
         return TRUE;
     }
     if (reason == DLL_PROCESS_DETACH)
     {
-        if (state.app && state.initialised)
+        CWinApp* app = CWinAppLoader::Registered();
+        if (app && CWinAppLoader::IsInitialised())
         {
-            state.initialised = false;
-            RunExitInstance(state.app);
+            CWinAppLoader::SetInitialised(false);
+            RunExitInstance(app);
         }
+        AfxUnregisterWndClasses();
         return TRUE;
     }
     return TRUE;
@@ -208,8 +143,8 @@ int AfxShowMessageBox(HWND owner, const char* text, const char* title, UINT type
             CMessageBoxRequest request{owner, text ? text : "", title ? title : "", type};
             return hook(request);
         }
-        const std::wstring wideText = Widen(text);
-        const std::wstring wideTitle = Widen(title);
+        const std::wstring wideText = Utf8ToWide(text);
+        const std::wstring wideTitle = Utf8ToWide(title);
         return MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), type);
     }
     catch (...)

@@ -1,47 +1,21 @@
-// Window-framework base for a module loaded by a host: the application
-// object, the module state and the message box.
+// Window-framework base for a module loaded by a host: the module state,
+// the loader entry and the message box.
 //
 // Protocol: the module defines exactly one object of a class derived from
-// CWinApp at namespace scope; its constructor registers it. The module's
-// DllMain forwards to AfxDllMain, which runs InitInstance at process attach
-// (false fails the load) and ExitInstance at process detach. No exception
-// leaves AfxDllMain: the loader's frames cannot be unwound.
+// CWinApp (platform/WinApp.h) at namespace scope. The module's DllMain
+// forwards to AfxDllMain, which runs InitInstance at process attach (false
+// fails the load) and ExitInstance at process detach, then unregisters the
+// module's window classes. No exception leaves AfxDllMain: the loader's
+// frames cannot be unwound.
 #pragma once
 
 #include <windows.h>
 
+#include "platform/WinApp.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-class CWinApp
-{
-public:
-    // Registers this object as the module's application unless one already is.
-    // appName null: the module's file name without extension, taken at attach.
-    explicit CWinApp(const char* appName = nullptr);
-    virtual ~CWinApp();
-
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
-
-    // Runs at process attach; false makes the module's load fail.
-    virtual bool InitInstance();
-    // Runs at process detach (and after a failed InitInstance); returns an exit code.
-    virtual int ExitInstance();
-
-    const char* GetAppName() const { return m_appName.c_str(); }
-    HINSTANCE GetInstanceHandle() const { return m_hInstance; }
-
-private:
-    friend BOOL AfxDllMain(HINSTANCE module, DWORD reason) noexcept;
-
-    HINSTANCE m_hInstance;
-    std::string m_appName;
-};
-
-// The registered application, null when there is none.
-CWinApp* AfxGetApp() noexcept;
 
 // The module this framework runs in: the handle given at attach, else the
 // module that holds this code.

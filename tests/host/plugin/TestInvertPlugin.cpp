@@ -7,6 +7,7 @@
 #include "host/HostHandles.h"
 #include "host/PluginApp.h"
 #include "host/ScriptDescriptor.h"
+#include "platform/win32/Framework.h"
 
 #include <windows.h>
 
