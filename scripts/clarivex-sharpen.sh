@@ -31,6 +31,9 @@ while [ $# -gt 0 ]; do
 done
 # Radius 0 would leave the module's values as the registry holds them.
 [ "$radius" -ge 1 ] 2>/dev/null || { echo "clarivex-sharpen: --radius takes 1..10" >&2; exit 2; }
+# A prefix with Wine's usual driver: without a display no window can open,
+# so nothing here waits for a click.
+export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
 exec bash "$here/scripts/wine-run.sh" "$build/tools/testhost.exe" "$build/resources/Clarivex.8bf" \
   --input "$in" --output "$out" \
   --set "keyR=long:$radius" --set "keyE=long:$edge" --set "keyL=long:$contrast" \

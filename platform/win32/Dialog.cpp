@@ -122,7 +122,9 @@ INT_PTR CDialog::DoModal()
     m_modal = true;
     BeginModalState();
     INT_PTR result = -1;
-    if (CreateFromTemplate(owner))
+    if (!CreateFromTemplate(owner))
+        EndModalState();
+    else
     {
         result = RunModalLoop(true);
         // Hidden first, so that enabling the owner gives it the activation

@@ -4,6 +4,7 @@
 
 #include "platform/win32/Framework.h"
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <vector>
@@ -96,9 +97,30 @@ bool CWnd::ContinueModal()
 
 void CWnd::BeginModalState()
 {
+    // On the stack from here, so that an exception while the window is
+    // being made ends this loop and not the one around it.
+    if (!m_modalArmed)
+        ModalStack().push_back(this);
     m_modalArmed = true;
     m_continueModal = true;
     m_modalResult = -1;
+}
+
+void CWnd::EndModalState()
+{
+    if (!m_modalArmed)
+        return;
+    auto& stack = ModalStack();
+    for (size_t i = stack.size(); i > 0; --i)
+    {
+        if (stack[i - 1] == this)
+        {
+            stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            break;
+        }
+    }
+    m_modalArmed = false;
+    m_continueModal = false;
 }
 
 void CWnd::EndModalLoop(int result)
@@ -118,15 +140,14 @@ int CWnd::RunModalLoop(bool showOnIdle)
         return -1;
     if (!m_modalArmed)
         BeginModalState();
-    m_modalArmed = false;
     m_inModalLoop = true;
-    ModalStack().push_back(this);
     bool show = showOnIdle && !(GetStyle() & WS_VISIBLE);
     bool idle = true;
     POINT lastMouse{-1, -1};
     UINT lastMouseMessage = 0;
     MSG msg{};
-    for (;;)
+    // Ended already while the window was being made.
+    while (ContinueModal())
     {
         try
         {
@@ -173,8 +194,7 @@ int CWnd::RunModalLoop(bool showOnIdle)
                 break;
         }
     }
-    ModalStack().pop_back();
-    m_continueModal = false;
+    EndModalState();
     m_inModalLoop = false;
     return m_modalResult;
 }

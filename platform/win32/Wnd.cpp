@@ -378,9 +378,9 @@ bool CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const char* windowN
 }
 
 bool CWnd::Create(const wchar_t* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id)
+                  UINT id, CCreateContext* context)
 {
-    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id);
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, context);
 }
 
 bool CWnd::DestroyWindow()

@@ -26,6 +26,13 @@
 // A function-like macro of the system headers that would take our member.
 #undef GetNextWindow
 
+// Given to a window made for a view (through CREATESTRUCT's
+// lpCreateParams): the class of the view being made.
+struct CCreateContext
+{
+    CRuntimeClass* m_pNewViewClass = nullptr;
+};
+
 class CWnd : public CCmdTarget
 {
     CLX_DECLARE_DYNCREATE(CWnd)
@@ -60,8 +67,9 @@ public:
                   CWnd* parent, UINT id, void* param = nullptr);
     bool CreateEx(DWORD exStyle, const wchar_t* className, const char* windowName, DWORD style, int x, int y,
                   int width, int height, HWND parent, HMENU idOrMenu, void* param = nullptr);
+    // A child window; the context reaches WM_CREATE as lpCreateParams.
     virtual bool Create(const wchar_t* className, const char* windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id);
+                        CWnd* parent, UINT id, CCreateContext* context = nullptr);
     virtual bool DestroyWindow();
 
     // ---- Messages ----------------------------------------------------------
@@ -87,8 +95,10 @@ public:
     void EndModalLoop(int result);
     bool IsInModalLoop() const { return m_inModalLoop; }
     // Arms the loop before its window exists, so that an EndModalLoop from
-    // the window's creation (a dialog's initialisation) is kept.
+    // the window's creation (a dialog's initialisation, an exception there)
+    // is kept; EndModalState disarms a loop that never ran.
     void BeginModalState();
+    void EndModalState();
 
     // ---- State and geometry -----------------------------------------------
     bool IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }

@@ -56,6 +56,7 @@ CLX_END_MESSAGE_MAP()
 enum class EThrowFrom
 {
     Nothing,
+    Init,
     Message,
     Command,
     Timer,
@@ -311,6 +312,7 @@ TEST(ModalLoop, ExceptionsEndTheDialogWithMinusOneAfterOneMessage)
         EThrowFrom from;
         const char* text;
     } const cases[] = {
+        {EThrowFrom::Init, "thrown while the dialog opens"},
         {EThrowFrom::Message, "thrown by a message handler"},
         {EThrowFrom::Command, "An unexpected error occurred."},
         {EThrowFrom::Timer, "thrown by a timer"},
@@ -321,8 +323,20 @@ TEST(ModalLoop, ExceptionsEndTheDialogWithMinusOneAfterOneMessage)
         CMessageBoxCapture capture;
         CLoopDlg dlg;
         dlg.m_throwFrom = c.from;
-        dlg.m_script = [](CScriptedDlg& self) { self.PostMessage(WM_TEST_THROW); };
-        EXPECT_EQ(dlg.DoModal(), -1) << c.text;
+        dlg.m_script = [](CScriptedDlg& self) {
+            self.PostMessage(WM_TEST_THROW);
+            if (static_cast<CLoopDlg&>(self).m_throwFrom == EThrowFrom::Init)
+                throw std::runtime_error("thrown while the dialog opens");
+        };
+        // Inside an outer modal dialog, which the exception must leave running.
+        CLoopDlg outer;
+        INT_PTR inner = 0;
+        outer.m_script = [&](CScriptedDlg& self) {
+            inner = dlg.DoModal();
+            self.PostMessage(WM_COMMAND, IDCANCEL);
+        };
+        EXPECT_EQ(outer.DoModal(), IDCANCEL) << c.text;
+        EXPECT_EQ(inner, -1) << c.text;
         ASSERT_EQ(capture.GetCount(), 1) << c.text;
         EXPECT_EQ(capture.GetRequest(0).text, c.text);
         EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
