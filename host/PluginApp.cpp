@@ -1,6 +1,22 @@
 #include "host/PluginApp.h"
 
 #include "core/ImagingLibrary.h"
+#include "platform/OsOwnerWindow.h"
+
+namespace
+{
+
+// The host's window from the record's platform data; null when not given.
+void* HostWindowOf(int16_t selector, void* record)
+{
+    if (!record)
+        return nullptr;
+    const PlatformData* platform = selector == kSelectorAbout ? static_cast<AboutRecord*>(record)->platformData
+                                                              : static_cast<FilterRecord*>(record)->platformData;
+    return platform ? platform->hwnd : nullptr;
+}
+
+}  // namespace
 
 CPluginApp::CPluginApp() : CWinApp(nullptr)
 {
@@ -132,6 +148,8 @@ void DispatchSelector(CPluginApp& app, int16_t selector, void* record, intptr_t*
         *result = kResultUserCanceled;
         return;
     }
+    // Dialogs a handler opens without a parent are owned by the host's window.
+    COsHostWindowScope hostWindow(HostWindowOf(selector, record));
     int16_t answer = kResultNoError;
     switch (selector)
     {

@@ -65,7 +65,9 @@ void SetWholeImageRequest(FilterRecord* record);
 void ClearImageRequest(FilterRecord* record);
 
 // Runs the handler of a selector (see above). A null record is answered
-// with -128 for selectors 1 to 5; without a result word nothing runs.
+// with -128 for selectors 1 to 5; without a result word nothing runs. While
+// the handler runs, the host's window from the record's platform data is
+// the owner of dialogs opened without a parent (OsGetHostWindow).
 void DispatchSelector(CPluginApp& app, int16_t selector, void* record, intptr_t* data, int16_t* result);
 
 // DispatchSelector for the exported entry: no exception leaves it; one

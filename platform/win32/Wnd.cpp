@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -76,7 +77,7 @@ CCurrentMessage& CurrentMessage()
 struct CWndClassRegistry
 {
     std::mutex lock;
-    std::vector<std::wstring> names;  // owned by this module, unregistered at unload
+    std::list<std::wstring> names;  // stable addresses; unregistered at unload
     ~CWndClassRegistry() { UnregisterAll(); }
 
     void UnregisterAll() noexcept
@@ -193,7 +194,6 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
         if (!GetClassInfoW(instance, name, &existing))
             return nullptr;
     }
-    // Few combinations are ever made; a list keeps the names' addresses.
     registry.names.emplace_back(name);
     return registry.names.back().c_str();
 }

@@ -1,4 +1,5 @@
 #include "host/PluginApp.h"
+#include "platform/OsOwnerWindow.h"
 
 #include "core/ImagingLibrary.h"
 #include "core/JResult.h"
@@ -114,16 +115,23 @@ public:
     int16_t DoStart(FilterRecord* r, intptr_t* d) override { return Note(3, r, d, 13); }
     int16_t DoContinue(FilterRecord* r, intptr_t* d) override { return Note(4, r, d, 14); }
     int16_t DoFinish(FilterRecord* r, intptr_t* d) override { return Note(5, r, d, 15); }
-    void ShowAboutBox(void* owner) override { aboutOwner = owner; }
+    void ShowAboutBox(void* owner) override
+    {
+        aboutOwner = owner;
+        hostWindow = OsGetHostWindow();
+    }
 
     std::vector<int> calls;
     void* lastRecord = nullptr;
     intptr_t* lastData = nullptr;
     void* aboutOwner = nullptr;
+    void* hostWindow = nullptr;  // as the handler saw it
 
 private:
     int16_t Note(int selector, FilterRecord* r, intptr_t* d, int16_t answer)
     {
+        if (selector != 0)
+            hostWindow = OsGetHostWindow();
         calls.push_back(selector);
         lastRecord = r;
         lastData = d;
@@ -176,11 +184,16 @@ TEST(DispatchSelector, RunsOneHandlerPerSelector)
 {
     CRecordingApp app;
     FilterRecord record{};
+    PlatformData filterPlatform{reinterpret_cast<void*>(0x5678)};
     intptr_t data = 0;
     for (int16_t selector = 1; selector <= 5; ++selector)
     {
         int16_t result = -1;
+        // The host's window owns dialogs only while a handler runs.
+        record.platformData = selector % 2 ? &filterPlatform : nullptr;
         DispatchSelector(app, selector, &record, &data, &result);
+        EXPECT_EQ(app.hostWindow, selector % 2 ? filterPlatform.hwnd : nullptr) << selector;
+        EXPECT_EQ(OsGetHostWindow(), nullptr);
         EXPECT_EQ(result, 10 + selector);
         ASSERT_EQ(app.calls.size(), size_t(selector));
         EXPECT_EQ(app.calls.back(), selector);
@@ -197,6 +210,7 @@ TEST(DispatchSelector, RunsOneHandlerPerSelector)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(app.calls.back(), 0);
     EXPECT_EQ(app.aboutOwner, platform.hwnd);
+    EXPECT_EQ(app.hostWindow, platform.hwnd);
 }
 
 TEST(DispatchSelector, OtherSelectorsLeaveTheResultWord)

@@ -246,7 +246,9 @@ TEST_F(ClarivexModuleTest, AboutSelectorAnswersZero)
         {
             HWND box = FindWindowW(L"#32770", nullptr);
             DWORD process = 0;
-            if (box != nullptr && GetWindowThreadProcessId(box, &process) && process == GetCurrentProcessId())
+            // Shown only once its lines are set.
+            if (box != nullptr && IsWindowVisible(box) && GetWindowThreadProcessId(box, &process) &&
+                process == GetCurrentProcessId())
             {
                 wchar_t text[128] = {};
                 GetDlgItemTextW(box, kAboutFirstLineId, text, 128);
