@@ -1,4 +1,5 @@
 #include "platform/win32/Controls.h"
+#include "platform/win32/ToolBar.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,38 @@ TEST_F(Controls, ButtonEditComboAndProgressAnswerThroughTheirMessages)
     progress.SetPos(40);
     EXPECT_EQ(progress.SetPos(70), 40) << "answers the previous position";
     EXPECT_EQ(progress.GetPos(), 70);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(Controls, ToolbarsLoadFromTheirResource)
+{
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(&m_dlg, TBSTYLE_FLAT | TBSTYLE_WRAPABLE | TBSTYLE_TOOLTIPS, WS_VISIBLE));
+    EXPECT_EQ(bar.GetDlgCtrlID(), int(AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(bar.LoadToolBar(IDR_TEST_TOOLBAR, Exe()));
+    ASSERT_EQ(bar.GetCount(), 3);
+    const UINT ids[] = {ID_TEST_TOOL_CHECKED, 0, ID_TEST_TOOL_HANDLED};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bar.GetItemID(i), ids[i]) << i;
+    EXPECT_EQ(bar.CommandToIndex(ID_TEST_TOOL_HANDLED), 2);
+    EXPECT_TRUE(bar.GetButtonState(0) & TBSTATE_ENABLED);
+
+    // One column of the two buttons when vertical.
+    const SIZE vertical = bar.CalcFixedLayout(false, false);
+    const RECT first = bar.GetItemRect(0);
+    EXPECT_EQ(vertical.cx, first.right - first.left);
+    EXPECT_EQ(vertical.cy, 2 * (first.bottom - first.top));
+    EXPECT_TRUE(bar.GetButtonState(0) & TBSTATE_WRAP);
+
+    CToolBar broken;
+    ASSERT_TRUE(broken.CreateEx(&m_dlg, TBSTYLE_FLAT, WS_VISIBLE, 7));
+    EXPECT_FALSE(broken.LoadToolBar(IDR_TEST_SHORT_TOOLBAR, Exe())) << "fewer ids than it claims";
+    EXPECT_FALSE(broken.LoadToolBar(4242, Exe())) << "no such resource";
+    EXPECT_EQ(broken.GetCount(), 0);
 }
 
 }  // namespace
