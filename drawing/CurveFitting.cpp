@@ -136,39 +136,24 @@ double NewtonParameterStep(const CDoublePoint curve[4], const CDoublePoint& p, d
     return std::clamp(next, 0.0, 1.0);
 }
 
-bool FitBezierCurves(IBezierSink* sink, const CDoublePoint* points, int n, double tolerance)
+bool FitCubicSegment(IBezierSink* sink, const CDoublePoint* points, int first, int last, const CDoublePoint& t1,
+                     const CDoublePoint& t2, double tolerance)
 {
-    if (sink == nullptr || points == nullptr || n < 2)
+    if (sink == nullptr || points == nullptr || last <= first)
         return true;
-    std::vector<CDoublePoint> p;
+    const double e = tolerance;
     std::vector<double> u;
     std::vector<CFitRun> runs;
     try
     {
-        p.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            if (p.empty() || !PointsEqual(points[i], p.back()))
-                p.push_back(points[i]);
-        u.resize(p.size());
+        u.resize(static_cast<size_t>(last - first + 1));
+        runs.push_back({first, last, t1, t2});
     }
     catch (...)
     {
         return false;
     }
-    const int k = static_cast<int>(p.size());
-    if (k < 2)
-        return true;
-    const double e = tolerance;
     // Runs are fitted left to right: the right half is pushed first.
-    try
-    {
-        runs.push_back({0, k - 1, UnitOrSelf(Sub(p[1], p[0])), UnitOrSelf(Sub(p[static_cast<size_t>(k - 2)],
-                                                                              p[static_cast<size_t>(k - 1)]))});
-    }
-    catch (...)
-    {
-        return false;
-    }
     while (!runs.empty())
     {
         const CFitRun run = runs.back();
@@ -176,8 +161,8 @@ bool FitBezierCurves(IBezierSink* sink, const CDoublePoint* points, int n, doubl
         CDoublePoint curve[4];
         if (run.last == run.first + 1)
         {
-            const CDoublePoint& a = p[static_cast<size_t>(run.first)];
-            const CDoublePoint& b = p[static_cast<size_t>(run.last)];
+            const CDoublePoint& a = points[run.first];
+            const CDoublePoint& b = points[run.last];
             const double third = VectorLength(Sub(b, a)) / 3.0;
             curve[0] = a;
             curve[1] = Along(a, UnitOrSelf(run.t1), third);
@@ -187,20 +172,20 @@ bool FitBezierCurves(IBezierSink* sink, const CDoublePoint* points, int n, doubl
                 return false;
             continue;
         }
-        double* params = u.data() + run.first;
-        ChordLengthParameters(params, p.data(), run.first, run.last);
-        LeastSquaresBezier(curve, p.data(), run.first, run.last, params, run.t1, run.t2);
+        double* params = u.data() + (run.first - first);
+        ChordLengthParameters(params, points, run.first, run.last);
+        LeastSquaresBezier(curve, points, run.first, run.last, params, run.t1, run.t2);
         int split = run.first + 1;
-        double error = MaxFitError(curve, p.data(), run.first, run.last, params, &split);
+        double error = MaxFitError(curve, points, run.first, run.last, params, &split);
         bool fitted = error < e;
         if (!fitted && error < e * e)
         {
             for (int pass = 0; pass < kMaxReparametrisations && !fitted; ++pass)
             {
                 for (int i = run.first; i <= run.last; ++i)
-                    params[i - run.first] = NewtonParameterStep(curve, p[static_cast<size_t>(i)], params[i - run.first]);
-                LeastSquaresBezier(curve, p.data(), run.first, run.last, params, run.t1, run.t2);
-                error = MaxFitError(curve, p.data(), run.first, run.last, params, &split);
+                    params[i - run.first] = NewtonParameterStep(curve, points[i], params[i - run.first]);
+                LeastSquaresBezier(curve, points, run.first, run.last, params, run.t1, run.t2);
+                error = MaxFitError(curve, points, run.first, run.last, params, &split);
                 fitted = error < e;
             }
         }
@@ -210,8 +195,8 @@ bool FitBezierCurves(IBezierSink* sink, const CDoublePoint* points, int n, doubl
                 return false;
             continue;
         }
-        const CDoublePoint& before = p[static_cast<size_t>(split - 1)];
-        const CDoublePoint& after = p[static_cast<size_t>(split + 1)];
+        const CDoublePoint& before = points[split - 1];
+        const CDoublePoint& after = points[split + 1];
         const CDoublePoint centre = UnitOrSelf({(before.x - after.x) / 2.0, (before.y - after.y) / 2.0});
         try
         {
@@ -224,4 +209,28 @@ bool FitBezierCurves(IBezierSink* sink, const CDoublePoint* points, int n, doubl
         }
     }
     return true;
+}
+
+bool FitBezierCurves(IBezierSink* sink, const CDoublePoint* points, int n, double tolerance)
+{
+    if (sink == nullptr || points == nullptr || n < 2)
+        return true;
+    std::vector<CDoublePoint> p;
+    try
+    {
+        p.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            if (p.empty() || !PointsEqual(points[i], p.back()))
+                p.push_back(points[i]);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    const int k = static_cast<int>(p.size());
+    if (k < 2)
+        return true;
+    const CDoublePoint t1 = UnitOrSelf(Sub(p[1], p[0]));
+    const CDoublePoint t2 = UnitOrSelf(Sub(p[static_cast<size_t>(k - 2)], p[static_cast<size_t>(k - 1)]));
+    return FitCubicSegment(sink, p.data(), 0, k - 1, t1, t2, tolerance);
 }

@@ -23,6 +23,12 @@ protected:
 // allocated or the sink refuses a segment (segments given stay given).
 bool FitBezierCurves(IBezierSink* sink, const CDoublePoint* points, int n, double tolerance);
 
+// Fits points first..last (distinct neighbours) with end tangents t1 and t2
+// (t2 points back into the run): one cubic when it comes within the
+// tolerance, else the halves either side of the sample of largest error.
+bool FitCubicSegment(IBezierSink* sink, const CDoublePoint* points, int first, int last, const CDoublePoint& t1,
+                     const CDoublePoint& t2, double tolerance);
+
 // u[i] for points first..last: 0 at the first, cumulative distance over the total.
 void ChordLengthParameters(double* u, const CDoublePoint* points, int first, int last);
 

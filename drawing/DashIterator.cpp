@@ -5,6 +5,14 @@
 #include <cmath>
 #include <new>
 
+namespace
+{
+
+// Dash and gap steps one segment may take before it is drawn solid.
+constexpr double kMaxDashSteps = 1e6;
+
+}  // namespace
+
 CDashIterator::CDashIterator(IPathIterator* source, const CStrokePen* pen, bool adopt)
     : m_source(source, AdoptOrShare(adopt)), m_pen(pen)
 {
@@ -28,6 +36,7 @@ bool CDashIterator::Reset()
     m_started = false;
     m_needMove = false;
     m_walking = false;
+    m_solidPending = false;
     m_current = m_start = {0.0, 0.0};
     return m_source->Reset();
 }
@@ -97,12 +106,19 @@ bool CDashIterator::Next(const CPathRecord** records, int* count)
             m_needMove = false;
             return Emit(kePathMove, m_current, records, count);
         }
+        if (m_solidPending)
+        {
+            m_solidPending = false;
+            m_current = m_to;
+            return Emit(kePathLine, m_to, records, count);
+        }
         if (m_walking)
         {
             const double left = m_length - m_walked;
             const bool on = m_on;
-            // Ends inside the current dash or gap (or no longer advances).
-            if (left <= m_remaining || m_walked + m_remaining <= m_walked)
+            // Ends inside the current dash or gap, or no longer advances
+            // (rounding, or a non-finite length).
+            if (!(left > m_remaining) || !(m_walked + m_remaining > m_walked))
             {
                 m_walking = false;
                 m_remaining -= left;
@@ -145,7 +161,16 @@ bool CDashIterator::Next(const CPathRecord** records, int* count)
         m_to = r.kind == kePathClose ? m_start : r.c;
         m_length = std::hypot(m_to.x - m_from.x, m_to.y - m_from.y);
         m_walked = 0.0;
-        m_walking = true;
+        const double steps = m_length / m_patternLength * m_pen->DashCount();
+        if (steps <= kMaxDashSteps)
+            m_walking = true;
+        else
+        {
+            // Too many dashes to walk (or a non-finite length): drawn
+            // solid, the pattern's state carried on unchanged.
+            m_needMove = !m_on;
+            m_solidPending = true;
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // offset into it; dashed subpaths come out as open pieces (no close
 // records), each dash starting with a move. A pattern with a negative or
 // non-finite entry, or with no entry of at least 1e-8, would walk backwards
-// or never advance: the input then passes undashed.
+// or never advance: the input then passes undashed. A segment that would
+// take more than a million dash steps is drawn solid.
 #pragma once
 
 #include "drawing/DrawingState.h"
@@ -44,6 +45,7 @@ private:
     double m_remaining = 0.0;
     int m_subpath = 0;
     bool m_needMove = false;
+    bool m_solidPending = false;  // a solid line to m_to comes next
     // The segment being walked, by distance from its start.
     bool m_walking = false;
     CDoublePoint m_from = {0.0, 0.0};

@@ -304,3 +304,29 @@ TEST(DashIterator, RestartsPerSubpathAndWalksCloses)
 }
 
 }  // namespace
+
+namespace
+{
+
+// A segment needing more than a million dash steps is drawn solid; the
+// pattern goes on from where it was.
+TEST(DashIterator, SegmentsTooLongToWalkAreDrawnSolid)
+{
+    CStrokePen pen;
+    const double dashes[] = {1, 1};
+    pen.SetDash(dashes, 2, 1.5);  // starts in the gap
+    CListIterator source({Record(kePathMove, {0, 0}), Record(kePathLine, {1e7, 0}),
+                          Record(kePathLine, {1e7, 3}), Record(kePathLine, {kInf, 3})});
+    CIteratorPtr it(CreateDashIterator(&source, &pen, false));
+    const std::vector<CPathRecord> out = Collect(it.get());
+    ASSERT_EQ(Kinds(out), "mmlmlmll");
+    EXPECT_EQ(out[1].c.x, 0);  // a move first: the gap was in force
+    EXPECT_EQ(out[2].c.x, 1e7);
+    EXPECT_EQ(out[3].c.y, 0.5);  // then dashing resumes: half a unit of gap left
+    EXPECT_EQ(out[4].c.y, 1.5);
+    EXPECT_EQ(out[5].c.y, 2.5);
+    EXPECT_EQ(out[6].c.y, 3);
+    EXPECT_EQ(out[7].c.x, kInf);  // non-finite: solid, and it ends
+}
+
+}  // namespace
