@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Whole-filter benchmark on a 6000 x 4000 (24 MP) RGB photograph.
 #
-# Times, in one run on the same image:
-#   - the silent run of Clarivex.8bf through the test host under Wine
-#     (PNG decode, Prepare/Continue/Finish, PNG encode);
-#   - the filter command's Process alone, in process (win32 under Wine);
-#   - the test host with a module that only inverts (its PNG and buffer work);
-#   - `convert -unsharp 0x2` (ImageMagick, resource policy raised for 24 MP),
-#     `gmic -unsharp 2` and `vips sharpen` on the same PNG;
-# and prints each as a ratio to the silent run. Tools that cannot be
-# installed are skipped. Installs what it needs with apt-get.
+# In one run, in alternating rounds, on the same picture:
+#   - the filter command's Process in process (bench_filter), at radius 2,
+#     radius 10 and radius 2 with the JPEG pre-pass, on one thread and on
+#     all, natively (bench preset) and in the win32 build under Wine;
+#   - the silent run of Clarivex.8bf through the test host under Wine (PNG
+#     in and out; the test host reads no PNM), on one processor (taskset) and
+#     on all, and the test host's own share: the same run of a module that
+#     only inverts;
+#   - `vips sharpen`, `vips rank` (21 x 21 median) with VIPS_CONCURRENCY=1
+#     and with its default, `gmic -unsharp` and `convert -unsharp` (one
+#     thread and default), on PNM files;
+# then prints the median of each as seconds, as a ratio to the in-process
+# radius-2 run on one thread, and the peak resident memory. The machine may
+# be shared: figures are noisy, take the medians.
+# Installs what it lacks from Debian (python3-skimage, libvips-tools,
+# imagemagick, gmic).
 #
-# Environment: BENCH_CLARIVEX_BUILD (win32 build folder, default
-# build/bench-clarivex-win32).
+# Environment: BENCH_WIN32_BUILD (win32 build folder, default
+# build/bench-clarivex-win32), BENCH_ROUNDS (default 3).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BENCH_CLARIVEX_BUILD:-$root/build/bench-clarivex-win32}
+build=${BENCH_WIN32_BUILD:-$root/build/bench-clarivex-win32}
+rounds=${BENCH_ROUNDS:-3}
 python=/usr/bin/python3
 
 # ---- packages ---------------------------------------------------------------
@@ -31,60 +39,68 @@ for package in python3-skimage libvips-tools imagemagick gmic; do
     >/dev/null 2>&1 || echo "  $package cannot be installed: skipped"
 done
 
-# ---- build --------------------------------------------------------------------
-cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" --target testhost Clarivex clarivexcheck testinvert8bf >/dev/null
-export WINEPREFIX="$build/wineprefix-bench"
+# ---- builds -------------------------------------------------------------------
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j 4 >/dev/null)
+native=$root/build/bench/bench/bench_filter
+have_win32=0
+if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
+  (cd "$root" && cmake --preset win32 -B "$build" >/dev/null)
+  cmake --build "$build" -j 4 --target testhost Clarivex bench_filter testinvert8bf >/dev/null
+  have_win32=1
+  export WINEPREFIX="$build/wineprefix-bench"
+fi
 
 # ---- the picture --------------------------------------------------------------
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-image="$work/in.png"
-"$python" - "$image" <<'PY'
+"$python" - "$work" <<'PY'
 import sys
 from skimage import data, io, transform, util
 # A 400 x 600 colour photograph scaled up bilinearly to 4000 x 6000.
-large = transform.resize(data.coffee(), (4000, 6000), order=1, anti_aliasing=False)
-io.imsave(sys.argv[1], util.img_as_ubyte(large), check_contrast=False)
+large = util.img_as_ubyte(transform.resize(data.coffee(), (4000, 6000), order=1, anti_aliasing=False))
+io.imsave(sys.argv[1] + "/in.png", large, check_contrast=False)
+with open(sys.argv[1] + "/in.ppm", "wb") as out:
+    out.write(b"P6\n6000 4000\n255\n")
+    out.write(large.tobytes())
 PY
+png=$work/in.png
+ppm=$work/in.ppm
+megabytes=$(awk 'BEGIN { print 6000 * 4000 * 3 / 1048576 }')
 
+# ---- runs ---------------------------------------------------------------------
+declare -a names
+declare -A times peaks
 now() { date +%s.%N; }
-declare -a names seconds
-record() { names+=("$1"); seconds+=("$2"); }
-timed() {  # timed NAME command...: wall seconds of the command
+# timed NAME command...: wall seconds and peak resident MiB of the command.
+timed() {
   local name=$1; shift
   local start end
+  [[ " ${names[*]:-} " == *" $name "* ]] || names+=("$name")
   start=$(now)
-  if "$@" >"$work/out.txt" 2>&1; then
+  if /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" >"$work/out.txt" 2>&1; then
     end=$(now)
-    record "$name" "$(awk -v a="$start" -v b="$end" 'BEGIN{print b - a}')"
+    times[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
+    peaks[$name]=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
   else
     echo "$name failed:"; tail -n 5 "$work/out.txt"
   fi
 }
-
+# inprocess NAME THREADS CASE program...: the Process seconds bench_filter
+# prints, and the peak resident MiB of its whole process.
+inprocess() {
+  local name=$1 threads=$2 settings=$3; shift 3
+  [[ " ${names[*]:-} " == *" $name "* ]] || names+=("$name")
+  /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" --threads "$threads" "$settings" | tr -d '\r' >"$work/in.txt"
+  times[$name]+="$(awk '/^case/ { print $5 }' "$work/in.txt") "
+  peaks[$name]=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
+}
 wine_run() { bash "$root/scripts/wine-run.sh" "$@"; }
-# A first call starts the Wine server outside the timings.
-wine_run "$build/tools/testhost.exe" --help >/dev/null 2>&1 || true
+[ "$have_win32" -eq 1 ] && { wine_run "$build/tools/testhost.exe" --help >/dev/null 2>&1 || true; }
+winpath() { echo "Z:${1//\//\\}"; }
 
-timed "clarivex silent run (test host)" wine_run "$build/tools/testhost.exe" "$build/resources/Clarivex.8bf" \
-  --input "$image" --output "$work/clarivex.png" \
-  --set keyR=long:2 --set keyE=long:30 --set keyL=long:100 --set keyP=bool:1 \
-  --set keyN=long:100 --set keyS=doub:0 --set keyJ=bool:0
-wine_run "$build/tests/filter/e2e/clarivexcheck.exe" process "$image" "$work/process.png" --time \
-  Radius=2 EdgeSharpness=30 LineContrast=100 PreventNoiseAmplification=1 NoiseFactor=100 NoiseLevel=0 RemoveJPEG=0 \
-  >"$work/process.txt"
-record "clarivex Process alone" "$(tr -d '\r' <"$work/process.txt" | awk '/process_seconds/{print $2}')"
-# The test host's own share: the same run with a module that only inverts.
-if [ -f "$build/tests/host/plugin/testinvert8bf.8bf" ]; then
-  timed "test host with an inverting module" wine_run "$build/tools/testhost.exe" \
-    "$build/tests/host/plugin/testinvert8bf.8bf" --input "$image" --output "$work/invert.png"
-fi
-
-if [ -x /usr/bin/convert ]; then
-  # Debian's policy caps memory at 256 MiB and area at 128 MP; this run's own is larger.
-  mkdir -p "$work/magick"
-  cat >"$work/magick/policy.xml" <<'XML'
+mkdir -p "$work/magick"
+# Debian's policy caps memory at 256 MiB and area at 128 MP; this run's own is larger.
+cat >"$work/magick/policy.xml" <<'XML'
 <policymap>
   <policy domain="resource" name="memory" value="4GiB"/>
   <policy domain="resource" name="map" value="8GiB"/>
@@ -94,15 +110,60 @@ if [ -x /usr/bin/convert ]; then
   <policy domain="resource" name="disk" value="16GiB"/>
 </policymap>
 XML
-  MAGICK_CONFIGURE_PATH="$work/magick" timed "convert -unsharp 0x2" /usr/bin/convert "$image" -unsharp 0x2 "$work/im.png"
-fi
-command -v gmic >/dev/null && timed "gmic -unsharp 2" gmic -input "$image" -unsharp 2 -output "$work/gmic.png"
-command -v vips >/dev/null && timed "vips sharpen" vips sharpen "$image" "$work/vips.png" --sigma 2
+vips copy "$ppm" "$work/in.v" 2>/dev/null || true
+silent=(--set keyR=long:2 --set keyE=long:30 --set keyL=long:100 --set keyP=bool:1 --set keyN=long:100
+        --set keyS=doub:0 --set keyJ=bool:0)
+
+for round in $(seq 1 "$rounds"); do
+  echo "round $round of $rounds"
+  for threads in 1 0; do
+    label=$([ "$threads" -eq 1 ] && echo "1 thread" || echo "all threads")
+    inprocess "native r2, $label" "$threads" Radius=2 "$native" "$ppm"
+    inprocess "native r10, $label" "$threads" Radius=10 "$native" "$ppm"
+    inprocess "native r2 + pre-pass, $label" "$threads" Radius=2,RemoveJPEG=1 "$native" "$ppm"
+    if [ "$have_win32" -eq 1 ]; then
+      inprocess "win32 r2, $label" "$threads" Radius=2 wine_run "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
+      inprocess "win32 r10, $label" "$threads" Radius=10 wine_run "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
+      inprocess "win32 r2 + pre-pass, $label" "$threads" Radius=2,RemoveJPEG=1 \
+        wine_run "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
+    fi
+  done
+  if [ "$have_win32" -eq 1 ]; then
+    timed "test host r2, 1 processor" taskset -c 0 bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
+      "$build/resources/Clarivex.8bf" --input "$png" --output "$work/clarivex.png" "${silent[@]}"
+    timed "test host r2, all processors" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
+      "$build/resources/Clarivex.8bf" --input "$png" --output "$work/clarivex.png" "${silent[@]}"
+    timed "test host, inverting module" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
+      "$build/tests/host/plugin/testinvert8bf.8bf" --input "$png" --output "$work/invert.png"
+  fi
+  if command -v vips >/dev/null; then
+    timed "vips sharpen, 1 thread" env VIPS_CONCURRENCY=1 vips sharpen "$ppm" "$work/vips.ppm" --sigma 2
+    timed "vips sharpen, default" vips sharpen "$ppm" "$work/vips.ppm" --sigma 2
+    timed "vips rank 21x21, 1 thread" env VIPS_CONCURRENCY=1 vips rank "$work/in.v" "$work/rank.v" 21 21 220
+    timed "vips rank 21x21, default" vips rank "$work/in.v" "$work/rank.v" 21 21 220
+  fi
+  if command -v gmic >/dev/null; then
+    timed "gmic -unsharp 2, 1 thread" env OMP_NUM_THREADS=1 gmic -input "$ppm" -unsharp 2 -output "$work/gmic.ppm"
+    timed "gmic -unsharp 2, default" gmic -input "$ppm" -unsharp 2 -output "$work/gmic.ppm"
+  fi
+  if [ -x /usr/bin/convert ]; then
+    timed "convert -unsharp 0x2, 1 thread" env MAGICK_CONFIGURE_PATH="$work/magick" \
+      /usr/bin/convert -limit thread 1 "$ppm" -unsharp 0x2 "$work/im.ppm"
+    timed "convert -unsharp 0x2, default" env MAGICK_CONFIGURE_PATH="$work/magick" \
+      /usr/bin/convert "$ppm" -unsharp 0x2 "$work/im.ppm"
+  fi
+done
 
 # ---- report -------------------------------------------------------------------
-base=${seconds[0]}
+median() { tr ' ' '\n' | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+base=$(echo "${times["native r2, 1 thread"]}" | median)
 echo
-echo "24 MP RGB (6000 x 4000), seconds and ratio to the Clarivex silent run:"
-for i in "${!names[@]}"; do
-  printf "  %-34s %8.2f s  %6.2fx\n" "${names[$i]}" "${seconds[$i]}" "$(awk -v a="${seconds[$i]}" -v b="$base" 'BEGIN{print a / b}')"
+echo "24 MP RGB (6000 x 4000, ${megabytes} MiB), median of $rounds rounds; ratio to native r2 on 1 thread;"
+echo "peak = the process's resident peak (in-process runs: the whole bench process with the source image and"
+echo "the result it holds; a host holds those too, so the module's own share is the peak less about 140 MiB)"
+for name in "${names[@]}"; do
+  [ -n "${times[$name]:-}" ] || continue
+  s=$(echo "${times[$name]}" | median)
+  printf "  %-36s %8.3f s  %6.2fx  peak %6s MiB\n" "$name" "$s" "$(awk -v a="$s" -v b="$base" 'BEGIN { print a / b }')" \
+    "${peaks[$name]:-?}"
 done
