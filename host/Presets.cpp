@@ -2,6 +2,7 @@
 
 #include "host/PresetName.h"
 #include "platform/OsFiles.h"
+#include "platform/OsShell.h"
 
 #include <filesystem>
 #include <fstream>
@@ -127,7 +128,7 @@ int32_t CCurrentPreset::Save(const CParameterSet& set, IPresetPrompt& prompt, co
     file.close();
     if (file.fail())
     {
-        OsRemoveFile(path);
+        OsDeleteFile(path);
         prompt.ShowMessage(kCantSave);
         return kSaveFailed;
     }
@@ -140,19 +141,14 @@ int32_t CCurrentPreset::Delete(IPresetPrompt& prompt)
 {
     if (m_path.empty())
         return 0;
-    switch (OsShellDeleteFile(m_path, prompt.GetOwnerWindow()))
+    if (!OsDeleteFile(m_path))
     {
-    case EOsDeleteResult::kDeleted:
-        m_name.clear();
-        m_path.clear();
-        return 1;
-    case EOsDeleteResult::kFailed:
         prompt.ShowMessage(kCantDelete);
         return 0;
-    case EOsDeleteResult::kAborted:
-        break;
     }
-    return 0;
+    m_name.clear();
+    m_path.clear();
+    return 1;
 }
 
 CCurrentPreset& GetCurrentPreset()

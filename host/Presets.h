@@ -52,8 +52,6 @@ public:
     virtual bool AskFileName(const std::string& folder, std::string& fileName) = 0;
     // A message with an OK button.
     virtual void ShowMessage(const char* text) = 0;
-    // The window that owns the shell's file operations (an HWND), or null.
-    virtual void* GetOwnerWindow() const { return nullptr; }
 };
 
 // The preset last saved or picked: name and full path, both empty when none.
@@ -71,9 +69,9 @@ public:
     // becomes current, its name with ".preset"), -1 cancelled, -2 not
     // written: "Can't save preset" is shown and no partial file is left.
     int32_t Save(const CParameterSet& set, IPresetPrompt& prompt, const std::string& folder = GetPresetsFolder());
-    // Deletes the current preset's file. 1 deleted (name and path cleared);
-    // 0 when there is none, the user or shell aborted, or it failed ("Can't
-    // delete preset" is shown).
+    // Deletes the current preset's file (OsDeleteFile). 1 deleted (name and
+    // path cleared); 0 when there is none, or it failed ("Can't delete
+    // preset" is shown).
     int32_t Delete(IPresetPrompt& prompt);
 
     const std::string& GetName() const { return m_name; }

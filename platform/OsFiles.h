@@ -1,7 +1,7 @@
 // Files and folders: the folder separator, the module's own file name,
-// listing a folder, existence, and removing files. Paths are UTF-8 (the
-// system's wide calls on Windows). Implemented in platform/win32 and
-// platform/posix.
+// listing a folder and existence (deleting is OsDeleteFile of
+// platform/OsShell.h). Paths are UTF-8 (the system's wide calls on Windows).
+// Implemented in platform/win32 and platform/posix.
 #pragma once
 
 #include <string>
@@ -32,18 +32,3 @@ std::string OsGetModuleFileName();
 // system returns them, "." and ".." included where the system gives them.
 // False, with no entries, when the folder cannot be read.
 bool OsListFolder(const std::string& folder, std::vector<COsFolderEntry>& entries);
-
-// Removes a file at once, without asking; false when it is still there.
-bool OsRemoveFile(const std::string& path) noexcept;
-
-enum class EOsDeleteResult
-{
-    kDeleted,
-    kFailed,
-    kAborted,  // by the user or the shell
-};
-
-// Deletes a file the way the user's shell does (Windows: the shell's file
-// operation, silent, not to the recycle bin, owned by `owner`, an HWND or
-// null); elsewhere a plain removal.
-EOsDeleteResult OsShellDeleteFile(const std::string& path, void* owner) noexcept;

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 std::string OsGetModuleFileName()
 {
     // The executable holds this code: portable builds link it statically.
@@ -42,14 +40,4 @@ bool OsPathExists(const char* path) noexcept
 {
     struct stat info;
     return path != nullptr && path[0] != '\0' && stat(path, &info) == 0;
-}
-
-bool OsRemoveFile(const std::string& path) noexcept
-{
-    return unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-EOsDeleteResult OsShellDeleteFile(const std::string& path, void*) noexcept
-{
-    return unlink(path.c_str()) == 0 ? EOsDeleteResult::kDeleted : EOsDeleteResult::kFailed;
 }

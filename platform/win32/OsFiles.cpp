@@ -2,7 +2,6 @@
 #include "platform/OsFiles.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 namespace
 {
@@ -84,37 +83,4 @@ try
 catch (...)
 {
     return false;
-}
-
-bool OsRemoveFile(const std::string& path) noexcept
-try
-{
-    const std::wstring wide = Widen(path);
-    return DeleteFileW(wide.c_str()) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
-}
-catch (...)
-{
-    return false;
-}
-
-EOsDeleteResult OsShellDeleteFile(const std::string& path, void* owner) noexcept
-try
-{
-    // The list of names ends with an empty one.
-    std::wstring from = Widen(path);
-    if (from.empty())
-        return EOsDeleteResult::kFailed;
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW operation = {};
-    operation.hwnd = static_cast<HWND>(owner);
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    if (SHFileOperationW(&operation) != 0)
-        return EOsDeleteResult::kFailed;
-    return operation.fAnyOperationsAborted ? EOsDeleteResult::kAborted : EOsDeleteResult::kDeleted;
-}
-catch (...)
-{
-    return EOsDeleteResult::kFailed;
 }

@@ -7,6 +7,7 @@ CLX_IMPLEMENT_DYNAMIC(CScrollView, CView)
 
 CLX_BEGIN_MESSAGE_MAP(CView, CWnd)
     MapMessage<&CView::OnPaint>(WM_PAINT),
+    MapMessage<&CView::OnPrintClient>(WM_PRINTCLIENT),
 CLX_END_MESSAGE_MAP()
 
 CLX_BEGIN_MESSAGE_MAP(CScrollView, CView)
@@ -16,6 +17,13 @@ CLX_BEGIN_MESSAGE_MAP(CScrollView, CView)
 CLX_END_MESSAGE_MAP()
 
 // ---- CView -----------------------------------------------------------------
+
+CView::CView() : m_self(std::make_shared<CView*>(this)) {}
+
+CView::~CView()
+{
+    *m_self = nullptr;
+}
 
 void CView::OnInitialUpdate()
 {
@@ -45,6 +53,19 @@ LRESULT CView::OnPaint(WPARAM, LPARAM)
     CPaintDC dc(this);
     OnPrepareDC(&dc);
     OnDraw(&dc);
+    return 0;
+}
+
+LRESULT CView::OnPrintClient(WPARAM wParam, LPARAM)
+{
+    CDC dc;
+    if (!dc.Attach(reinterpret_cast<HDC>(wParam)))
+        return 0;
+    const int saved = dc.SaveDC();
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+    dc.RestoreDC(saved);
+    dc.Detach();
     return 0;
 }
 

@@ -2,7 +2,11 @@
 // class (CCreateContext) and owned by their window: a view deletes itself
 // when its window is destroyed, so create views with new.
 //
-// CView paints through OnPrepareDC then OnDraw. CScrollView adds scroll bars
+// Whoever keeps a pointer to a view keeps a CViewRef, which reads null once
+// the view has deleted itself.
+//
+// CView paints through OnPrepareDC then OnDraw (for WM_PAINT and for
+// WM_PRINTCLIENT into the given context). CScrollView adds scroll bars
 // over a total size in pixels (text mapping mode): OnPrepareDC moves the
 // viewport origin by the scroll position, so OnDraw draws in the total
 // area's coordinates.
@@ -10,14 +14,34 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/win32/Dc.h"
 #include "platform/win32/Wnd.h"
+
+class CView;
+
+class CViewRef
+{
+public:
+    CViewRef() = default;
+    CView* Get() const { return m_cell ? *m_cell : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    friend class CView;
+    explicit CViewRef(std::shared_ptr<CView*> cell) : m_cell(std::move(cell)) {}
+    std::shared_ptr<CView*> m_cell;
+};
 
 class CView : public CWnd
 {
     CLX_DECLARE_DYNAMIC(CView)
     CLX_DECLARE_MESSAGE_MAP()
 public:
+    ~CView() override;
+    CViewRef GetRef() const { return CViewRef(m_self); }
+
     // After the window exists; the creator calls it once.
     virtual void OnInitialUpdate();
     virtual void OnDraw(CDC* dc) = 0;
@@ -27,8 +51,12 @@ public:
     void PostNcDestroy() override;
 
 protected:
-    CView() = default;
+    CView();
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
+
+private:
+    std::shared_ptr<CView*> m_self;
 };
 
 class CScrollView : public CView
