@@ -72,7 +72,7 @@ TEST(ScrollView, ThumbScrollsPast65535Pixels)
     CViewHost host;
     host.view->SetScrollSizes(MM_TEXT, SIZE{200000, 100});
     const LONG width = host.view->GetClientRect().right;
-    EXPECT_EQ(0, host.view->GetStyle() & WS_VSCROLL) << "a horizontal bar only";
+    EXPECT_EQ(0u, host.view->GetStyle() & WS_VSCROLL) << "a horizontal bar only";
 
     // The thumb dragged to 150,000: the message carries only its low 16 bits.
     SCROLLINFO info = {sizeof info, SIF_POS, 0, 0, 0, 150000, 0};
