@@ -17,7 +17,6 @@ protected:
 class IZoomable
 {
 public:
-    virtual void OnZoomableReserved() {}
     // anchor (-1, -1): none.
     virtual void SetZoom(double zoom, CViewPoint anchor) = 0;
     virtual double GetZoom() const = 0;
