@@ -10,6 +10,7 @@ CLX_BEGIN_MESSAGE_MAP(CSCtrlBase, CSValueCtrl)
     MapMessage<&CSCtrlBase::OnMouseMove>(WM_MOUSEMOVE),
     MapMessage<&CSCtrlBase::OnTimer>(WM_TIMER),
     MapMessage<&CSCtrlBase::OnPaint>(WM_PAINT),
+    MapMessage<&CSCtrlBase::OnPrintClient>(WM_PRINTCLIENT),
     MapMessage<&CSCtrlBase::OnGetDlgCode>(WM_GETDLGCODE),
     MapMessage<&CSCtrlBase::OnEnable>(WM_ENABLE),
     MapMessage<&CSCtrlBase::OnSysColorChange>(WM_SYSCOLORCHANGE),
@@ -143,16 +144,30 @@ LRESULT CSCtrlBase::OnTimer(WPARAM wParam, LPARAM)
     return Default();
 }
 
-LRESULT CSCtrlBase::OnPaint(WPARAM, LPARAM)
+void CSCtrlBase::Paint(HDC dc)
 {
-    CPaintDC dc(this);
     UpdateState();
-    Draw(dc.GetSafeHdc());
+    Draw(dc);
     if (m_state == keCtrlFocused && m_drawFocusRect)
     {
         const bool own = m_focusRect.right > m_focusRect.left && m_focusRect.bottom > m_focusRect.top;
-        dc.DrawFocusRect(own ? m_focusRect : GetClientRect());
+        const RECT frame = own ? m_focusRect : GetClientRect();
+        DrawFocusRect(dc, &frame);
     }
+}
+
+LRESULT CSCtrlBase::OnPaint(WPARAM, LPARAM)
+{
+    CPaintDC dc(this);
+    Paint(dc.GetSafeHdc());
+    return 0;
+}
+
+LRESULT CSCtrlBase::OnPrintClient(WPARAM wParam, LPARAM)
+{
+    // The same picture into a device context of the caller's.
+    if (wParam != 0)
+        Paint(reinterpret_cast<HDC>(wParam));
     return 0;
 }
 

@@ -5,8 +5,9 @@
 // window takes its place, id, caption and z-order position (so the tab
 // order stays). Hover: the first mouse move over a control without the
 // focus makes it hot and starts a 10 ms timer that ends hotness once the
-// cursor has left. Painting draws through Draw, then the focus rectangle
-// when focused; erasing is answered without erasing.
+// cursor has left. Painting (WM_PAINT, and WM_PRINTCLIENT into the caller's
+// device context) draws through Draw, then the focus rectangle when
+// focused; erasing is answered without erasing.
 #pragma once
 
 #include <windows.h>
@@ -59,12 +60,15 @@ public:
 
 protected:
     void UpdateState() { m_state = GetState(); }
+    // Draw, then the focus rectangle when focused.
+    void Paint(HDC dc);
 
     LRESULT OnSetFocus(WPARAM, LPARAM);
     LRESULT OnKillFocus(WPARAM, LPARAM);
     LRESULT OnMouseMove(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM, LPARAM);
     LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnPrintClient(WPARAM, LPARAM);
     LRESULT OnGetDlgCode(WPARAM, LPARAM);
     LRESULT OnEnable(WPARAM, LPARAM);
     LRESULT OnSysColorChange(WPARAM, LPARAM);

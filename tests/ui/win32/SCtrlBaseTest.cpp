@@ -21,6 +21,9 @@ constexpr COLORREF kFills[4] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), 
 int g_live = 0;
 SIZE g_preferred = {0, 0};
 bool g_fixedWidth = false;
+// Whether the cursor is over the probe: the desktop's cursor is shared with
+// every other program under test.
+bool g_mouseOver = false;
 
 // A control that paints its state's colour and counts what it is asked.
 class CProbeCtrl : public CSCtrlBase
@@ -49,6 +52,7 @@ public:
         ++redraws;
         CSCtrlBase::Redraw();
     }
+    bool IsMouseOver() const override { return g_mouseOver; }
     int draws = 0;
     int redraws = 0;
 };
@@ -104,6 +108,7 @@ protected:
     {
         g_preferred = {0, 0};
         g_fixedWidth = false;
+        g_mouseOver = false;
         ASSERT_TRUE(dialog.Create());
         templateRect = ChildRect(IDC_CTRL_A);
     }
@@ -130,13 +135,23 @@ protected:
             return nullptr;
         return static_cast<CProbeCtrl*>(group.GetControls().back());
     }
-    COLORREF PixelOf(CWnd& wnd, int x, int y)
+    // The control's client pixel, painted into a memory bitmap.
+    static COLORREF PixelOf(CWnd& wnd, int x, int y)
     {
-        wnd.UpdateWindow();
-        HDC dc = GetDC(wnd.m_hWnd);
-        const COLORREF pixel = GetPixel(dc, x, y);
-        ReleaseDC(wnd.m_hWnd, dc);
-        return pixel;
+        const RECT client = wnd.GetClientRect();
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        HDC dc = CreateCompatibleDC(nullptr);
+        uint32_t* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        wnd.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        GdiFlush();
+        const uint32_t p = bits[y * client.right + x];
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
 
     CCtrlDialog dialog;
@@ -236,7 +251,7 @@ TEST_F(SCtrlBase, StatesFocusAndPainting)
     EXPECT_EQ(PixelOf(*ctrl, 4, 4), kFills[keCtrlNormal]);
     EXPECT_EQ(PixelOf(*ctrl, 0, 0), kFills[keCtrlNormal]);
 
-    ctrl->SetFocus();
+    ctrl->SendMessage(WM_SETFOCUS, 0, 0);
     EXPECT_TRUE(ctrl->IsFocused());
     EXPECT_EQ(ctrl->GetState(), keCtrlFocused);
     EXPECT_EQ(PixelOf(*ctrl, 4, 4), kFills[keCtrlFocused]);
@@ -248,7 +263,7 @@ TEST_F(SCtrlBase, StatesFocusAndPainting)
     EXPECT_GT(marked, client.right / 3);
     EXPECT_EQ(PixelOf(*ctrl, 1, 1), kFills[keCtrlFocused]);
 
-    ::SetFocus(GetDlgItem(dialog.m_hWnd, IDC_CTRL_B));
+    ctrl->SendMessage(WM_KILLFOCUS, 0, 0);
     EXPECT_FALSE(ctrl->IsFocused());
     EXPECT_EQ(ctrl->GetState(), keCtrlNormal);
 
@@ -266,22 +281,21 @@ TEST_F(SCtrlBase, HoverStartsAndEndsWithTheCursor)
 {
     CProbeCtrl* ctrl = Add(IDC_CTRL_A);
     ASSERT_NE(ctrl, nullptr);
-    RECT screen = ctrl->GetWindowRect();
-    ASSERT_TRUE(SetCursorPos(screen.left + 3, screen.top + 3));
-    POINT at = {};
-    GetCursorPos(&at);
-    ASSERT_EQ(WindowFromPoint(at), ctrl->m_hWnd) << "the cursor cannot be placed over the control";
+    ctrl->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_FALSE(ctrl->IsHot());  // a move while the cursor is elsewhere
 
+    g_mouseOver = true;
     ctrl->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_TRUE(ctrl->IsHot());
     EXPECT_EQ(ctrl->GetState(), keCtrlHot);
+    EXPECT_EQ(PixelOf(*ctrl, 4, 4), kFills[keCtrlHot]);
     // Still over it: the timer keeps it hot.
     Sleep(30);
     Pump();
     EXPECT_TRUE(ctrl->IsHot());
 
-    SetCursorPos(screen.right + 200, screen.bottom + 200);
-    for (int i = 0; i < 20 && ctrl->IsHot(); ++i)
+    g_mouseOver = false;
+    for (int i = 0; i < 50 && ctrl->IsHot(); ++i)
     {
         Sleep(10);
         Pump();
@@ -293,22 +307,25 @@ TEST_F(SCtrlBase, HoverStartsAndEndsWithTheCursor)
 
     // Hot, then focused, then the focus leaves with the cursor elsewhere:
     // no longer hot, and the timer stops at its next tick.
-    SetCursorPos(screen.left + 3, screen.top + 3);
+    g_mouseOver = true;
     ctrl->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     ASSERT_TRUE(ctrl->IsHot());
-    ctrl->SetFocus();
-    SetCursorPos(screen.right + 200, screen.bottom + 200);
-    ::SetFocus(GetDlgItem(dialog.m_hWnd, IDC_CTRL_BEFORE));
+    ctrl->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(ctrl->GetState(), keCtrlFocused);
+    g_mouseOver = false;
+    ctrl->SendMessage(WM_KILLFOCUS, 0, 0);
     EXPECT_FALSE(ctrl->IsHot());
     Sleep(30);
     Pump();
     EXPECT_FALSE(ctrl->KillTimer(CSCtrlBase::kHoverTimer));
 
-    // Focused controls do not turn hot.
-    SetCursorPos(screen.left + 3, screen.top + 3);
-    ctrl->SetFocus();
+    // Focused controls do not turn hot; the focus leaving over the control leaves it hot.
+    g_mouseOver = true;
+    ctrl->SendMessage(WM_SETFOCUS, 0, 0);
     ctrl->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_FALSE(ctrl->IsHot());
+    ctrl->SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_TRUE(ctrl->IsHot());
 }
 
 TEST_F(SCtrlBase, TabAndEscapeKeepTheirDialogMeaning)
