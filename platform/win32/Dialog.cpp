@@ -84,7 +84,12 @@ bool CDialog::CreateFromTemplate(HWND owner)
             Detach();
         return false;
     }
-    return m_hWnd == hwnd;
+    if (m_hWnd != hwnd)
+    {
+        ::DestroyWindow(hwnd);  // made, but never joined its object
+        return false;
+    }
+    return true;
 }
 
 bool CDialog::Create(UINT templateId, CWnd* parent)

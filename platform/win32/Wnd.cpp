@@ -117,14 +117,22 @@ struct CWndCreateHook
 
     static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
     {
-        if (code == HCBT_CREATEWND)
+        CWnd* wnd = code == HCBT_CREATEWND ? Pending() : nullptr;
+        if (wnd)
         {
-            CWnd* wnd = Pending();
-            if (wnd)
+            Pending() = nullptr;
+            HWND hwnd = reinterpret_cast<HWND>(wParam);
+            bool attached = false;
+            try
             {
-                Pending() = nullptr;
-                HWND hwnd = reinterpret_cast<HWND>(wParam);
-                wnd->Attach(hwnd);
+                attached = wnd->Attach(hwnd);
+            }
+            catch (...)
+            {
+                attached = false;  // the map could not grow: the window stays without an object
+            }
+            if (attached)
+            {
                 WNDPROC old = reinterpret_cast<WNDPROC>(
                     SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
                 if (old != &AfxWndProc)
@@ -366,7 +374,12 @@ bool CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const char* windowN
             Detach();
         return false;
     }
-    return m_hWnd == hwnd;
+    if (m_hWnd != hwnd)
+    {
+        ::DestroyWindow(hwnd);  // made, but never joined its object
+        return false;
+    }
+    return true;
 }
 
 bool CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const char* windowName, DWORD style, const RECT& rect,
