@@ -387,6 +387,23 @@ TEST_F(ZoomRendererTest, AlphaMixAndMaskTint)
     EXPECT_EQ(tinted, ReadOutput(output, 3)[0]);
 }
 
+// A mask that does not match the image cannot be walked with its columns:
+// the image is shown untinted rather than read past the mask's rows.
+TEST_F(ZoomRendererTest, MaskOfAnotherSizeIsIgnored)
+{
+    CRasterImage source;
+    ASSERT_EQ(0, source.Create(30, 20, keFormatBGRA).GetCode());
+    std::mt19937 rng(5);
+    FillRandom(source, rng);
+    CRasterImage small;
+    ASSERT_EQ(0, small.Create(3, 2, keFormatGrey).GetCode());  // all unselected
+    CRasterImage masked, plain;
+    CViewPoint origin;
+    ASSERT_TRUE(RenderBlended(source, &small, {0, 0, 30, 20}, kEverywhere, 3.0, masked, origin, CZoomColours()));
+    ASSERT_TRUE(RenderBlended(source, nullptr, {0, 0, 30, 20}, kEverywhere, 3.0, plain, origin, CZoomColours()));
+    EXPECT_EQ(ReadOutput(plain, 3), ReadOutput(masked, 3));
+}
+
 TEST_F(ZoomRendererTest, BlendedMatchesReferenceWithAndWithoutMask)
 {
     std::mt19937 rng(1229);

@@ -228,10 +228,13 @@ TEST_F(ToolViewTest, WheelZoomsAboutTheCursor)
     view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
     EXPECT_EQ(1.0, view->GetZoom());
 
-    // At the table's end nothing changes and nobody is told.
+    // At the table's end nothing changes and nobody is told; nor for a zoom
+    // that would divide by zero or poison the arithmetic.
     view->SetZoom(10.0, kNoZoomAnchor);
     const size_t told = m_listener.m_changes.size();
     view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL})
+        view->SetZoom(bad, cursor);
     EXPECT_EQ(10.0, view->GetZoom());
     EXPECT_EQ(told, m_listener.m_changes.size());
 }
