@@ -113,7 +113,8 @@ void DrawLine(CDibSurface& surface, double x0, double y0, double x1, double y1, 
 // pixel starts as the destination's own (useDestination) or the background,
 // then the layers are blended on from the last to the first, so the first
 // ends on top. Opacity (0..1) scales layer alphas by op = opacity * 255 as
-// (op * alpha) >> 8 when op < 255. A null layer ends the list.
+// (op * alpha) >> 8 when op < 255. A null layer ends the list; layers past
+// the 32nd are left out.
 void CompositeLayers(CDibSurface& dest, const CIntRect& clip, uint32_t background, double opacity,
                      bool useDestination, std::initializer_list<const CDibSurface*> layers);
 
