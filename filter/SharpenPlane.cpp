@@ -94,6 +94,77 @@ struct CWindowHistogram
     }
 };
 
+// The median of one A x A window alone, its counts in two histograms by
+// row parity so that the bin updates of a column form two chains; a bin's
+// count is the sum of both. Same median and walk as CWindowHistogram.
+struct CSplitMedianHistogram
+{
+    int32_t bins[2][256];
+    int median;
+    int atOrBelow;
+    int rank;
+
+    int Count(int v) const { return bins[0][v] + bins[1][v]; }
+
+    void Rebuild(const uint8_t* const* rows, int a, const uint16_t* columns)
+    {
+        std::memset(bins, 0, sizeof(bins));
+        for (int r = 0; r < a; ++r)
+        {
+            const uint8_t* row = rows[r];
+            int32_t* half = bins[r & 1];
+            for (int j = 0; j < a; ++j)
+                ++half[row[columns[j]]];
+        }
+        rank = a * a / 2;
+        median = 0;
+        atOrBelow = Count(0);
+        while (atOrBelow <= rank)
+            atOrBelow += Count(++median);
+    }
+
+    void Slide(const uint8_t* const* rows, int a, int entering, int leaving)
+    {
+        int count = atOrBelow;
+        const int m = median;
+        int r = 0;
+        for (; r + 1 < a; r += 2)
+        {
+            const int added0 = rows[r][entering];
+            const int removed0 = rows[r][leaving];
+            const int added1 = rows[r + 1][entering];
+            const int removed1 = rows[r + 1][leaving];
+            ++bins[0][added0];
+            ++bins[1][added1];
+            --bins[0][removed0];
+            --bins[1][removed1];
+            count += (added0 <= m) - (removed0 <= m) + (added1 <= m) - (removed1 <= m);
+        }
+        if (r < a)
+        {
+            const int added = rows[r][entering];
+            const int removed = rows[r][leaving];
+            ++bins[0][added];
+            --bins[0][removed];
+            count += (added <= m) - (removed <= m);
+        }
+        int next = m;
+        if (count > rank)
+        {
+            while (count - Count(next) > rank)
+                count -= Count(next--);
+        }
+        else
+        {
+            do
+                count += Count(++next);
+            while (count <= rank);
+        }
+        median = next;
+        atOrBelow = count;
+    }
+};
+
 // Output of the reference, in the maths the formula names.
 inline uint8_t SharpenPixelWith(const CSharpenScales& scales, int value, const int* minima, const int* medians,
                                 const int* maxima)
@@ -243,6 +314,7 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
       m_rowEntries(rowEntries),
       m_columnEntries(columnEntries),
       m_network(),
+      m_split(),
       m_sse2(false),
       m_minima(),
       m_medians(),
@@ -250,6 +322,9 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
       m_sorted(),
       m_sortedStride(0),
       m_histograms(nullptr),
+      m_medianHistograms(nullptr),
+      m_columnMinima(nullptr),
+      m_columnMaxima(nullptr),
       m_block(nullptr)
 {
     const int count = scales.scaleCount;
@@ -268,20 +343,38 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
         m_network[i] = true;
         widestNetwork = a > widestNetwork ? a : widestNetwork;
     }
+    bool anySplit = false;
+    for (int i = 0; i < count; ++i)
+    {
+        m_split[i] = m_sse2 && !m_network[i];
+        anySplit = anySplit || m_split[i];
+    }
 
     // Statistics rows, then sorted columns with their mirrored margins and
     // room for the last block's reads.
     const size_t statsBytes = static_cast<size_t>(columns) + 16;
     m_sortedStride = static_cast<size_t>(columns) + 2 * kSharpenNetworkMaxWindow + 32;
+    // Column extremes with margins for the widest half on either side.
+    constexpr size_t kExtremesMargin = kSharpenMaxWindow / 2 + 32;
+    const size_t extremesStride = anySplit ? static_cast<size_t>(columns) + 2 * kExtremesMargin : 0;
     const size_t bytes = statsBytes * 3 * kSharpenMaxScales + m_sortedStride * widestNetwork +
-                         sizeof(CWindowHistogram) * kSharpenMaxScales + 16;
+                         sizeof(CWindowHistogram) * kSharpenMaxScales +
+                         sizeof(CSplitMedianHistogram) * kSharpenMaxScales + 2 * extremesStride + 16;
     void* storage = std::malloc(bytes);
     if (storage == nullptr)
         return;
     m_block = static_cast<uint8_t*>(storage);
     std::memset(m_block, 0, bytes);
     m_histograms = m_block;
-    uint8_t* p = m_block + sizeof(CWindowHistogram) * kSharpenMaxScales;
+    m_medianHistograms = m_block + sizeof(CWindowHistogram) * kSharpenMaxScales;
+    uint8_t* p = m_block + sizeof(CWindowHistogram) * kSharpenMaxScales +
+                 sizeof(CSplitMedianHistogram) * kSharpenMaxScales;
+    if (anySplit)
+    {
+        m_columnMinima = p + kExtremesMargin;
+        m_columnMaxima = p + extremesStride + kExtremesMargin;
+        p += 2 * extremesStride;
+    }
     for (int i = 0; i < kSharpenMaxScales; ++i)
     {
         m_minima[i] = p;
@@ -320,6 +413,42 @@ void CSharpenRowWorker::HistogramScale(int i, int y)
         minima[x] = static_cast<uint8_t>(histogram.minimum);
         medians[x] = static_cast<uint8_t>(histogram.median);
         maxima[x] = static_cast<uint8_t>(histogram.maximum);
+    }
+}
+
+void CSharpenRowWorker::MedianScale(int i, int y)
+{
+    const int a = m_scales.windows[i];
+    const int half = m_scales.halves[i];
+    const int columns = m_columns;
+    const uint8_t* windowRows[kSharpenMaxWindow];
+    for (int r = 0; r < a; ++r)
+        windowRows[r] = m_source[m_rowEntries[y - half + r]];
+
+    // Minimum and maximum: down the columns, then along the row.
+    ColumnExtremesSse2(windowRows, a, columns, m_columnMinima, m_columnMaxima);
+    const int right = a - 1 - half;
+    for (int p = -half; p < 0; ++p)
+    {
+        m_columnMinima[p] = m_columnMinima[MirrorColumn(p, columns)];
+        m_columnMaxima[p] = m_columnMaxima[MirrorColumn(p, columns)];
+    }
+    for (int p = columns; p < columns + right; ++p)
+    {
+        m_columnMinima[p] = m_columnMinima[MirrorColumn(p, columns)];
+        m_columnMaxima[p] = m_columnMaxima[MirrorColumn(p, columns)];
+    }
+    WindowExtremesSse2(m_columnMinima, m_columnMaxima, a, half, columns, m_minima[i], m_maxima[i]);
+
+    CSplitMedianHistogram& histogram = static_cast<CSplitMedianHistogram*>(m_medianHistograms)[i];
+    histogram.Rebuild(windowRows, a, m_columnEntries - half);
+    uint8_t* medians = m_medians[i];
+    medians[0] = static_cast<uint8_t>(histogram.median);
+    for (int x = 1; x < columns; ++x)
+    {
+        const int first = x - half;
+        histogram.Slide(windowRows, a, m_columnEntries[first + a - 1], m_columnEntries[first - 1]);
+        medians[x] = static_cast<uint8_t>(histogram.median);
     }
 }
 
@@ -385,28 +514,63 @@ void CSharpenRowWorker::Statistics(int y)
     {
         if (m_network[i])
             NetworkScale(i, y);
+        else if (m_split[i])
+            MedianScale(i, y);
         else
             HistogramScale(i, y);
     }
 }
 
+namespace
+{
+
+// SharpenPixelFromTables over a row, the statistics read in place and the
+// threshold test chosen once per row.
+template <bool kThreshold>
+void OutputRow(const CSharpenScales& scales, const CSharpenPixelTables& tables, const uint8_t* in,
+               const uint8_t* const* minima, const uint8_t* const* medians, const uint8_t* const* maxima,
+               int columns, uint8_t* out)
+{
+    const int last = scales.scaleCount - 1;
+    const int32_t* detail = tables.detail + 255;
+    const uint8_t* far = tables.far + 255;
+    for (int x = 0; x < columns; ++x)
+    {
+        const int value = in[x];
+        int j = last;
+        int d;
+        if (kThreshold)
+        {
+            j = 0;
+            while (j < last && far[value - medians[j][x]] == 0)
+                ++j;
+            const int deviation = value - medians[j][x];
+            d = far[deviation] != 0 ? detail[deviation] : deviation;
+        }
+        else
+        {
+            d = detail[value - medians[last][x]];
+        }
+        const int low = minima[j][x];
+        const int range = maxima[j][x] - low;
+        if (range == 0)
+        {
+            out[x] = static_cast<uint8_t>(low);
+            continue;
+        }
+        const int base = (tables.base[j][(medians[j][x] - low) * 256 + range] + low) & 0xFF;
+        out[x] = ClampOut(d + base);
+    }
+}
+
+}  // namespace
+
 void CSharpenRowWorker::Output(int y, uint8_t* out) const
 {
-    const uint8_t* in = m_source[y];
-    const int count = m_scales.scaleCount;
-    int minima[kSharpenMaxScales];
-    int medians[kSharpenMaxScales];
-    int maxima[kSharpenMaxScales];
-    for (int x = 0; x < m_columns; ++x)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            minima[i] = m_minima[i][x];
-            medians[i] = m_medians[i][x];
-            maxima[i] = m_maxima[i][x];
-        }
-        out[x] = SharpenPixelFromTables(m_scales, m_tables, in[x], minima, medians, maxima);
-    }
+    if (m_scales.thresholdSquared < 0.0f)
+        OutputRow<false>(m_scales, m_tables, m_source[y], m_minima, m_medians, m_maxima, m_columns, out);
+    else
+        OutputRow<true>(m_scales, m_tables, m_source[y], m_minima, m_medians, m_maxima, m_columns, out);
 }
 
 // ---- The plane ------------------------------------------------------------------

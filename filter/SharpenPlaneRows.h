@@ -6,7 +6,9 @@
 // own that, row by row, fills the minimum, median and maximum of every
 // scale's window at every column and turns them into output bytes. The
 // histogram rows are the reference; windows up to kSharpenNetworkMaxWindow
-// take comparator networks (SSE2 where the build has it).
+// take comparator networks (SSE2 where the build has it), larger ones
+// separable SSE2 minima and maxima and a median histogram split by row
+// parity (two chains of bin updates instead of one).
 #pragma once
 
 #include <cstddef>
@@ -75,6 +77,7 @@ public:
 private:
     void HistogramScale(int i, int y);
     void NetworkScale(int i, int y);
+    void MedianScale(int i, int y);
 
     const CSharpenScales& m_scales;
     const CSharpenPixelTables& m_tables;
@@ -84,6 +87,7 @@ private:
     const uint16_t* m_rowEntries;
     const uint16_t* m_columnEntries;
     bool m_network[kSharpenMaxScales];
+    bool m_split[kSharpenMaxScales];  // SSE2 extremes and a split median histogram
     bool m_sse2;
     CSharpenNetwork m_sort[kSharpenMaxScales];
     CSharpenNetwork m_select[kSharpenMaxScales];
@@ -93,8 +97,18 @@ private:
     uint8_t* m_sorted[kSharpenNetworkMaxWindow];  // sorted columns by rank, from column -half
     size_t m_sortedStride;
     void* m_histograms;
+    void* m_medianHistograms;
+    uint8_t* m_columnMinima;  // per column over the window rows, from column -kSharpenMaxWindow / 2
+    uint8_t* m_columnMaxima;
     uint8_t* m_block;
 };
+
+// Minimum and maximum of rows[0 .. a-1] at every column (columns >= 16).
+void ColumnExtremesSse2(const uint8_t* const* rows, int a, int columns, uint8_t* minima, uint8_t* maxima);
+// Minimum and maximum of columnMinima / columnMaxima [x - half .. x - half + a - 1]
+// for every x (columns >= 16).
+void WindowExtremesSse2(const uint8_t* columnMinima, const uint8_t* columnMaxima, int a, int half, int columns,
+                        uint8_t* minima, uint8_t* maxima);
 
 // SSE2 rows of the networks (SharpenPlaneSse2.cpp); false when the build has none.
 bool SharpenNetworksHaveSse2();

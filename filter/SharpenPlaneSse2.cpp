@@ -81,7 +81,45 @@ void SelectWindowsSse2(const CSharpenNetwork& select, const uint8_t* const* sort
     });
 }
 
+void ColumnExtremesSse2(const uint8_t* const* rows, int a, int columns, uint8_t* minima, uint8_t* maxima)
+{
+    ForEachBlock(columns, [&](int x) {
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + x));
+        __m128i high = low;
+        for (int r = 1; r < a; ++r)
+        {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x));
+            low = _mm_min_epu8(low, v);
+            high = _mm_max_epu8(high, v);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(minima + x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(maxima + x), high);
+    });
+}
+
+void WindowExtremesSse2(const uint8_t* columnMinima, const uint8_t* columnMaxima, int a, int half, int columns,
+                        uint8_t* minima, uint8_t* maxima)
+{
+    ForEachBlock(columns, [&](int x) {
+        const uint8_t* lows = columnMinima + x - half;
+        const uint8_t* highs = columnMaxima + x - half;
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lows));
+        __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(highs));
+        for (int j = 1; j < a; ++j)
+        {
+            low = _mm_min_epu8(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lows + j)));
+            high = _mm_max_epu8(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(highs + j)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(minima + x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(maxima + x), high);
+    });
+}
+
 #else
+
+void ColumnExtremesSse2(const uint8_t* const*, int, int, uint8_t*, uint8_t*) {}
+
+void WindowExtremesSse2(const uint8_t*, const uint8_t*, int, int, int, uint8_t*, uint8_t*) {}
 
 bool SharpenNetworksHaveSse2()
 {

@@ -110,10 +110,10 @@ TEST(SharpenPlaneRowsTest, EveryPathGivesTheHistogramsBytes)
         double threshold;
     };
     const Setting settings[] = {{3.0, 1.0, -1.0}, {10.0, 5.0, 6.0}, {0.0, 0.0, 0.0}};
-    for (int radius = 1; radius <= 5; ++radius)
-        for (int columns = 1; columns <= 70; columns += (columns < 40 ? 1 : 7))
+    for (int radius = 1; radius <= 10; ++radius)
+        for (int columns = 1; columns <= 70; columns += (columns < 40 && radius <= 5 ? 1 : 7))
         {
-            const int rows = 1 + random.Below(radius <= 3 ? 24 : 12);
+            const int rows = 1 + random.Below(radius <= 3 ? 24 : (radius <= 5 ? 12 : 30));
             CTestPlane source(columns, rows);
             FillRandom(source, random, columns + radius);
             const Setting& s = settings[(columns + radius) % 3];
