@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/Framework.h"
-
 CLX_IMPLEMENT_DYNCREATE(CEZDib, CBitmap)
 
 namespace
@@ -111,12 +109,13 @@ bool CEZDib::LoadFile(const char* path)
     Free();
     if (path == nullptr)
         return false;
-    // The file is checked by Read before the system's loader sees it.
+    // The file is checked by Read before the system's loader sees it; a
+    // file load takes no module.
     std::FILE* file = std::fopen(path, "rb");
     const bool read = file != nullptr && Read(file);
     if (file != nullptr)
         std::fclose(file);
-    HANDLE bitmap = read ? LoadImageA(AfxGetInstanceHandle(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE) : nullptr;
+    HANDLE bitmap = read ? LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE) : nullptr;
     if (bitmap == nullptr || !Attach(bitmap))
     {
         if (bitmap != nullptr)
