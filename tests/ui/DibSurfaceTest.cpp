@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -143,6 +146,78 @@ TEST(DibSurface, CompositeLayersOpacityAndOrder)
     CGuardedSurface clear(2, 2, 0x00000000u);
     CompositeLayers(untouched.surface, CIntRect{0, 0, 2, 2}, 0xFF445566u, 1.0, false, {&clear.surface});
     EXPECT_EQ(untouched.CountChanged(0xFF445566u), 0);
+}
+
+// One pixel composed the slow way: per channel, each covering layer from
+// the last to the first.
+uint32_t ReferencePixel(int32_t px, int32_t py, uint32_t base, int op, const std::vector<const CDibSurface*>& layers)
+{
+    int channel[3] = {int(base & 0xFF), int((base >> 8) & 0xFF), int((base >> 16) & 0xFF)};
+    for (size_t i = layers.size(); i-- > 0;)
+    {
+        const CDibSurface& l = *layers[i];
+        if (px < l.GetX() || py < l.GetY() || px >= l.GetX() + l.Width() || py >= l.GetY() + l.Height())
+            continue;
+        const uint32_t p = l.At(px - l.GetX(), py - l.GetY());
+        int alpha = int(p >> 24);
+        if (op < 255)
+            alpha = op * alpha / 256;
+        const int weight = alpha * 256 / 255;
+        for (int c = 0; c < 3; ++c)
+            channel[c] = (int((p >> (8 * c)) & 0xFF) * weight + channel[c] * (256 - weight)) / 256;
+    }
+    return (base & 0xFF000000u) | uint32_t(channel[2]) << 16 | uint32_t(channel[1]) << 8 | uint32_t(channel[0]);
+}
+
+TEST(DibSurface, CompositeLayersMatchesAReferenceOnRandomScenes)
+{
+    std::mt19937 rng(1234);
+    for (int scene = 0; scene < 40; ++scene)
+    {
+        const int32_t dx = int32_t(rng() % 9) - 4, dy = int32_t(rng() % 9) - 4;
+        CGuardedSurface dest(int32_t(rng() % 12) + 1, int32_t(rng() % 12) + 1, 0, dx, dy);
+        for (int32_t y = 0; y < dest.surface.Height(); ++y)
+            for (int32_t x = 0; x < dest.surface.Width(); ++x)
+                dest.surface.At(x, y) = rng();
+        std::vector<std::unique_ptr<CGuardedSurface>> owned;
+        std::vector<const CDibSurface*> layers;
+        const int count = int(rng() % 4) + 1;
+        for (int i = 0; i < count; ++i)
+        {
+            owned.push_back(std::make_unique<CGuardedSurface>(int32_t(rng() % 10) + 1, int32_t(rng() % 10) + 1, 0,
+                                                              int32_t(rng() % 15) - 6, int32_t(rng() % 15) - 6));
+            CDibSurface& l = owned.back()->surface;
+            for (int32_t y = 0; y < l.Height(); ++y)
+                for (int32_t x = 0; x < l.Width(); ++x)
+                    l.At(x, y) = rng();
+            layers.push_back(&l);
+        }
+        const double opacity = (scene % 3 == 0) ? 1.0 : double(rng() % 1000) / 999.0;
+        const int op = opacity >= 1.0 ? 255 : int(opacity * 255.0);
+        const bool useDest = scene % 2 == 0;
+        const uint32_t background = rng();
+        const CIntRect clip = {int32_t(rng() % 12) - 6, int32_t(rng() % 12) - 6, int32_t(rng() % 12), int32_t(rng() % 12)};
+
+        std::vector<uint32_t> expected(dest.words);
+        const CIntRect area = {std::max(clip.left, dx), std::max(clip.top, dy),
+                               std::min(clip.right, dx + dest.surface.Width()), std::min(clip.bottom, dy + dest.surface.Height())};
+        for (int32_t py = area.top; py < area.bottom; ++py)
+            for (int32_t px = area.left; px < area.right; ++px)
+            {
+                uint32_t& e = expected[kGuard + size_t((py - dy) * dest.surface.Width() + (px - dx))];
+                e = ReferencePixel(px, py, useDest ? e : background, op, layers);
+            }
+
+        switch (count)
+        {
+        case 1: CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0]}); break;
+        case 2: CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0], layers[1]}); break;
+        case 3: CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0], layers[1], layers[2]}); break;
+        default:
+            CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0], layers[1], layers[2], layers[3]});
+        }
+        ASSERT_EQ(dest.words, expected) << "scene " << scene;
+    }
 }
 
 TEST(DibSurface, CompositeLayersOpacityOutsideRange)
