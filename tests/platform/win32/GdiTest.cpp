@@ -90,24 +90,27 @@ TEST(Gdi, AttachedObjectsAndContextsAreNotTheWrappers)
     EXPECT_EQ(palette.GetEntryCount(), 3);
 }
 
-TEST(Gdi, PaintContextPaintsTheWindow)
+TEST(Gdi, PaintContextBeginsAndEndsThePaint)
 {
     // A window that paints itself through CPaintDC.
     struct CPainted : CWnd
     {
+        int paints = 0;
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
         {
             if (message != WM_PAINT)
                 return CWnd::WindowProc(message, wParam, lParam);
             CPaintDC dc(this);
+            ++paints;
             dc.FillSolidRect(dc.m_ps.rcPaint, RGB(200, 100, 50));
             return 0;
         }
     } window;
     ASSERT_TRUE(window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr));
-    window.RedrawWindow();
-    CClientDC dc(&window);
-    EXPECT_EQ(dc.GetPixel(20, 15), RGB(200, 100, 50));
+    window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_GE(window.paints, 1);
+    RECT left{};
+    EXPECT_FALSE(GetUpdateRect(window.GetSafeHwnd(), &left, FALSE)) << "EndPaint validated the window";
 }
 
 TEST(WideText, ConvertsBothWaysAndLoadsStrings)

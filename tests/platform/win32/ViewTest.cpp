@@ -43,10 +43,20 @@ int CSquareView::s_alive = 0;
 const CRuntimeClass* CSquareView::s_contextClass = nullptr;
 CLX_IMPLEMENT_DYNCREATE(CSquareView, CScrollView)
 
+// What the view draws of its client area, through WM_PRINTCLIENT into a
+// memory context (no other window on the shared desktop can cover it).
 COLORREF PixelAt(CWnd& wnd, int x, int y)
 {
-    CClientDC dc(&wnd);
-    return dc.GetPixel(x, y);
+    CClientDC screen(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(screen, 200, 200);
+    CDC memory;
+    memory.CreateCompatibleDC(screen.GetSafeHdc());
+    memory.SelectObject(bitmap);
+    wnd.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()), PRF_CLIENT);
+    const COLORREF pixel = memory.GetPixel(x, y);
+    memory.RestoreSelections();
+    return pixel;
 }
 
 TEST(ScrollView, ScrollsOverItsTotalSizeAndDeletesItself)
@@ -84,7 +94,6 @@ TEST(ScrollView, ScrollsOverItsTotalSizeAndDeletesItself)
 
     // Drawing happens in total-area coordinates: the square moves with the scroll.
     view->ScrollToPosition(POINT{50, 40});
-    view->RedrawWindow();
     EXPECT_EQ(PixelAt(*view, 15, 15), RGB(255, 0, 0));
     EXPECT_EQ(PixelAt(*view, 5, 5), RGB(255, 255, 255));
 

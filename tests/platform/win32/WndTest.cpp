@@ -170,14 +170,31 @@ TEST_F(Wnd, NotificationsAreReflectedToTheChildObjects)
     SetWindowTextW(GetDlgItem(m_dlg.GetSafeHwnd(), IDC_TEST_EDIT), L"three");
     EXPECT_EQ(m_dlg.m_parentEditChanges, 1);
 
-    // WM_DRAWITEM reaches the owner-drawn button's DrawItem, which paints it.
+    // The button's own paint asks its parent, which hands WM_DRAWITEM back.
     HWND drawn = GetDlgItem(m_dlg.GetSafeHwnd(), IDC_TEST_DRAWN);
     RedrawWindow(drawn, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     EXPECT_GE(m_dlg.m_drawn.m_draws, 1);
     EXPECT_EQ(m_dlg.m_drawn.m_drawnId, UINT(IDC_TEST_DRAWN));
-    HDC dc = GetDC(drawn);
-    EXPECT_EQ(GetPixel(dc, 3, 3), RGB(255, 0, 0)) << "the pixels DrawItem painted";
-    ReleaseDC(drawn, dc);
+    // Into a memory context, whose pixels no other window on the shared
+    // desktop can cover.
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = IDC_TEST_DRAWN;
+    item.hwndItem = drawn;
+    item.hDC = memory;
+    item.rcItem = RECT{0, 0, 20, 20};
+    const int before = m_dlg.m_drawn.m_draws;
+    EXPECT_EQ(SendMessageW(m_dlg.GetSafeHwnd(), WM_DRAWITEM, IDC_TEST_DRAWN, reinterpret_cast<LPARAM>(&item)), TRUE);
+    EXPECT_EQ(m_dlg.m_drawn.m_draws, before + 1);
+    EXPECT_EQ(GetPixel(memory, 3, 3), RGB(255, 0, 0)) << "the pixels DrawItem painted";
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 
     // A child dialog's edit reflects through the child dialog.
     CDialog child(IDD_TEST_CHILD, Exe());
