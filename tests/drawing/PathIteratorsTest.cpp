@@ -126,6 +126,28 @@ TEST(FlattenIterator, HandsOutLinesInSourceCoordinates)
     EXPECT_EQ(RefCount(&source), 1);  // shared, then released
 }
 
+// After a close the subpath start is the current point again, so a curve
+// that follows starts there.
+TEST(FlattenIterator, CurvesAfterACloseStartAtTheSubpathStart)
+{
+    CListIterator source({Record(kePathMove, {0, 0}), Record(kePathLine, {10, 0}), Record(kePathClose, {0, 0}),
+                          Record(kePathQuadratic, {0, 20}, 0, {10, 10})});
+    CIteratorPtr it(CreateFlattenIterator(&source, 0.05, nullptr, false));
+    const std::vector<CPathRecord> out = Collect(it.get());
+    ASSERT_GT(out.size(), 4u);
+    const CDoublePoint q[3] = {{0, 0}, {10, 10}, {0, 20}};
+    for (size_t i = 3; i < out.size(); ++i)
+    {
+        double best = 1e300;
+        for (int k = 0; k <= 1024; ++k)
+        {
+            const CDoublePoint p = EvalBezier(q, 3, k / 1024.0);
+            best = std::min(best, std::hypot(p.x - out[i].c.x, p.y - out[i].c.y));
+        }
+        EXPECT_LT(best, 1e-9) << i;
+    }
+}
+
 TEST(FlattenIterator, AdoptsOrSharesItsSource)
 {
     auto* source = new CListIterator({Record(kePathMove, {0, 0}), Record(kePathLine, {1, 1})});
