@@ -6,9 +6,9 @@
 // moves by noiseStep (mod 128) after every pixel. Per pixel
 // f = weight of M[Sa O]; when f >= N, f != 0 and M[(255 - Da) f] + Da != 0
 // the channels become the source's and the alpha 255 (unless keepDestAlpha).
-#include "compositing/BlendMath.h"
 #include "compositing/GenericBlendRows.h"
 #include "compositing/LayerBlend.h"
+#include "core/PixelMath.h"
 #include "core/SharedTables.h"
 
 namespace

@@ -14,10 +14,10 @@
 // nearer the mode result than a plain half mix.
 #include "compositing/GenericBlendRows.h"
 
-#include "compositing/BlendMath.h"
 #include "compositing/LayerBlend.h"
 #include "core/ColorModels.h"
 #include "core/PixelFormat.h"
+#include "core/PixelMath.h"
 #include "core/SharedTables.h"
 
 const uint8_t CBlendRowCursor::kOpaque = 255;

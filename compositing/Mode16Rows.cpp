@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "compositing/BlendLayouts.h"
-#include "compositing/BlendMath.h"
 #include "compositing/LayerBlend.h"
 #include "compositing/RangeWeights.h"
 #include "core/PixelFormat.h"
+#include "core/PixelMath.h"
 #include "core/SharedTables.h"
 
 // ---- Binding ------------------------------------------------------------------

@@ -5,10 +5,11 @@
 #include "compositing/NormalRows.h"
 
 #include "compositing/BlendLayouts.h"
-#include "compositing/BlendMath.h"
 #include "compositing/LayerBlend.h"
 #include "compositing/RangeWeights.h"
 #include "core/PixelFormat.h"
+#include "core/PixelMath.h"
+#include "core/RowBlendRows.h"
 #include "core/RowCopyRows.h"
 
 // ---- Binding ------------------------------------------------------------------
@@ -54,9 +55,9 @@ constexpr CRowOpTableEntry NormalBlendTable[] = {
 // No ranges, O = 255. The indexed row serves every opacity.
 constexpr CRowOpTableEntry NormalOpaqueRowTable[] = {
     {keFormatIndex8, keFormatBGRA, keRowVariantPortable, NormalRowIndex8BGRA},
-    {keFormatBGR, keFormatBGRA, keRowVariantPortable, NormalRowBGRBGRAOpaque},
+    {keFormatBGR, keFormatBGRA, keRowVariantPortable, RowBlendOver_BGR_BGRA},
     {keFormatBGR_u16, keFormatBGRA_u16, keRowVariantPortable, NormalRowBGR16BGRA16Opaque},
-    {keFormatGrey, keFormatGreyA, keRowVariantPortable, NormalRowGreyGreyAOpaque},
+    {keFormatGrey, keFormatGreyA, keRowVariantPortable, RowBlendOver_Grey_GreyA},
     {keFormatGrey_u16, keFormatGreyA_u16, keRowVariantPortable, NormalRowGrey16GreyA16Opaque},
     {0, 0, 0, nullptr},
 };

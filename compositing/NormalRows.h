@@ -24,15 +24,9 @@ void NormalRowBGRA16BGRA16(const CRowOp* context, const CRowPair* pair);
 // keFormatIndex8 <- keFormatBGRA by nearest palette colour, any opacity.
 void NormalRowIndex8BGRA(const CRowOp* context, const CRowPair* pair);
 
-// Opaque 8-bit rows: a source with alpha over a destination without alpha at
-// full opacity and without blend ranges; only colour is written. Per pixel
-// with source alpha Sa: 255 copies the source colour, 0 leaves the pixel,
-// otherwise each channel becomes Lerp8(d, s, Sa * 257 + 1). They read nothing
-// from the context (the Over table of keRoRowBlend lists them too).
-void NormalRowBGRBGRAOpaque(const CRowOp* context, const CRowPair* pair);
-void NormalRowGreyGreyAOpaque(const CRowOp* context, const CRowPair* pair);
-
-// The other specialised rows without ranges onto a destination without alpha.
+// The specialised rows without ranges onto a destination without alpha. At
+// full opacity the 8-bit pairs are the opaque Over rows of core
+// (RowBlendOver_BGR_BGRA, RowBlendOver_Grey_GreyA in core/RowBlendRows.h).
 void NormalRowBGRBGRAPartial(const CRowOp* context, const CRowPair* pair);
 void NormalRowGreyGreyAPartial(const CRowOp* context, const CRowPair* pair);
 void NormalRowBGR16BGRA16Opaque(const CRowOp* context, const CRowPair* pair);

@@ -2,10 +2,10 @@
 // the nearest entry of the destination palette.
 #include <cstdint>
 
-#include "compositing/BlendMath.h"
 #include "compositing/LayerBlend.h"
 #include "compositing/NormalRows.h"
 #include "core/PaletteSearch.h"
+#include "core/PixelMath.h"
 
 namespace
 {

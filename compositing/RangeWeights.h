@@ -21,8 +21,8 @@
 #include <cstdint>
 
 #include "compositing/BlendLayouts.h"
-#include "compositing/BlendMath.h"
 #include "compositing/BlendRanges.h"
+#include "core/PixelMath.h"
 
 template <class D, class S>
 uint32_t RangeWeightOf(const typename D::Channel* dst, const typename S::Channel* src,

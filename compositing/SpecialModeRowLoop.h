@@ -14,10 +14,10 @@
 #include <cstdint>
 
 #include "compositing/BlendLayouts.h"
-#include "compositing/BlendMath.h"
 #include "compositing/BlendRanges.h"
 #include "compositing/GenericBlendRows.h"
 #include "compositing/LayerBlend.h"
+#include "core/PixelMath.h"
 #include "core/SharedTables.h"
 
 // The shared tables the rows read; the getters bind nothing without them.

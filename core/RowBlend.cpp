@@ -1,7 +1,6 @@
 // The compositing operation, its tables and the opacity-scaling lookup.
 #include "core/RowBlend.h"
 
-#include "compositing/NormalRows.h"
 #include "core/PixelFormat.h"
 #include "core/RowBlendRows.h"
 #include "core/RowCopyRows.h"
@@ -10,8 +9,8 @@ namespace
 {
 // Over (sub-modes 0 and 8). The pairs without alpha are raw copies.
 constexpr CRowOpTableEntry kCompositeOverTable[] = {
-    {keFormatGrey, keFormatGreyA, keRowVariantPortable, NormalRowGreyGreyAOpaque},
-    {keFormatBGR, keFormatBGRA, keRowVariantPortable, NormalRowBGRBGRAOpaque},
+    {keFormatGrey, keFormatGreyA, keRowVariantPortable, RowBlendOver_Grey_GreyA},
+    {keFormatBGR, keFormatBGRA, keRowVariantPortable, RowBlendOver_BGR_BGRA},
     {keFormatBGR, keFormatBGRA_u16, keRowVariantPortable, RowBlendOver_BGR_BGRA16},
     {keFormatGreyA, keFormatGreyA, keRowVariantPortable, RowBlendOver_GreyA_GreyA},
     {keFormatGreyA_u16, keFormatGreyA, keRowVariantPortable, RowBlendOver_GreyA16_GreyA},

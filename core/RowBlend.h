@@ -28,7 +28,7 @@
 // alpha 65535. 8-bit sources of 16-bit destinations are widened (v * 257),
 // 16-bit sources of 8-bit destinations narrowed to their high byte; a grey
 // destination takes (77 R + 151 G + 28 B) >> 8 of a colour source. BGR <- BGRA
-// and Grey <- GreyA are the opaque Normal rows (compositing/NormalRows.h);
+// and Grey <- GreyA are the opaque rows (no division, see core/RowBlendRows.h);
 // the pairs without alpha are the raw copies of keRoRowCopy.
 #pragma once
 

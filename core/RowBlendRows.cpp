@@ -1,9 +1,9 @@
-// Portable rows of keRoRowBlend: Over on straight alpha, the premultiplied
+// Portable rows of keRoRowBlend: Over on straight alpha (and its opaque rows,
+// which the Normal tables of compositing list too), the premultiplied
 // sub-modes 1..9, and the opacity-scaling rows. Formulas in core/RowBlend.h.
 #include <algorithm>
 #include <cstddef>
 
-#include "compositing/BlendMath.h"
 #include "core/PixelMath.h"
 #include "core/RowBlendRows.h"
 #include "core/RowCopy.h"
@@ -120,6 +120,30 @@ void OverRow(const CRowPair* p)
             StoreChannel<D::kBits>(d, c, Lerp8(LoadChannel<D::kBits>(d, c), src.c[c], f));
         if constexpr (D::kAlpha)
             StoreChannel<D::kBits>(d, D::kColours, total);
+    }
+}
+
+// Opaque rows: a source with alpha onto a destination without alpha, no
+// division; the mix weight comes straight from the source alpha.
+template <int Colours>
+void OverOpaqueRow(const CRowPair* p)
+{
+    const uint8_t* s = p->src.pixels;
+    uint8_t* d = p->dst.pixels;
+    for (int i = 0; i < p->dst.count; ++i, s += Colours + 1, d += Colours)
+    {
+        const uint32_t a = s[Colours];
+        if (a == 0)
+            continue;
+        if (a == 255)
+        {
+            for (int c = 0; c < Colours; ++c)
+                d[c] = s[c];
+            continue;
+        }
+        const uint32_t w = AlphaWeight(a);
+        for (int c = 0; c < Colours; ++c)
+            d[c] = static_cast<uint8_t>(Lerp8(d[c], s[c], w));
     }
 }
 
@@ -266,6 +290,8 @@ void CompositeRow(const CRowPair* p)
 }
 }  // namespace
 
+void RowBlendOver_BGR_BGRA(const CRowOp*, const CRowPair* p) { OverOpaqueRow<3>(p); }
+void RowBlendOver_Grey_GreyA(const CRowOp*, const CRowPair* p) { OverOpaqueRow<1>(p); }
 void RowBlendOver_BGR_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LBGR8, LBGRA16>(p); }
 void RowBlendOver_GreyA_GreyA(const CRowOp*, const CRowPair* p) { OverRow<LGreyA8, LGreyA8>(p); }
 void RowBlendOver_GreyA16_GreyA(const CRowOp*, const CRowPair* p) { OverRow<LGreyA16, LGreyA8>(p); }

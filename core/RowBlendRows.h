@@ -1,12 +1,19 @@
-// The row functions of the keRoRowBlend tables (private to core/RowBlend*.cpp
-// and their tests). Named RowBlend<SubMode>_<destination>_<source>[_Mmx].
+// The row functions of the keRoRowBlend tables (for core/RowBlend*.cpp, the
+// Normal tables of compositing and their tests). Named
+// RowBlend<SubMode>_<destination>_<source>[_Mmx].
 #pragma once
 
 #include <cstdint>
 
 #include "core/RowOp.h"
 
-// Over, straight alpha (RowBlendRows.cpp).
+// Over, straight alpha (RowBlendRows.cpp). The first two are the opaque rows
+// onto a destination without alpha: per pixel with source alpha Sa, 255
+// copies the source colour, 0 leaves the pixel, otherwise each channel
+// becomes Lerp8(d, s, Sa * 257 + 1). They read nothing from the context, so
+// compositing's Normal tables list them too.
+void RowBlendOver_BGR_BGRA(const CRowOp*, const CRowPair*);
+void RowBlendOver_Grey_GreyA(const CRowOp*, const CRowPair*);
 void RowBlendOver_BGR_BGRA16(const CRowOp*, const CRowPair*);
 void RowBlendOver_GreyA_GreyA(const CRowOp*, const CRowPair*);
 void RowBlendOver_GreyA16_GreyA(const CRowOp*, const CRowPair*);

@@ -6,6 +6,7 @@
 
 #include "compositing/NormalRows.h"
 #include "core/PixelFormat.h"
+#include "core/RowBlendRows.h"
 
 namespace
 {
@@ -17,8 +18,8 @@ struct SOpaqueRow
 };
 
 const SOpaqueRow kRows[] = {
-    {"NormalRowBGRBGRAOpaque", NormalRowBGRBGRAOpaque, 3},
-    {"NormalRowGreyGreyAOpaque", NormalRowGreyGreyAOpaque, 1},
+    {"RowBlendOver_BGR_BGRA", RowBlendOver_BGR_BGRA, 3},
+    {"RowBlendOver_Grey_GreyA", RowBlendOver_Grey_GreyA, 1},
 };
 
 // d moved toward s by the weight Sa * 257 + 1 (16.16), rounded on |s - d|.
@@ -121,7 +122,7 @@ TEST(NormalRowsOpaqueTest, EdgeCases)
     CRowPair pair{};
     pair.dst = {keFormatBGR, 3, dst, 0, nullptr, 0, 0, 0, 0};
     pair.src = {keFormatBGRA, 3, const_cast<uint8_t*>(src), 0, nullptr, 0, 0, 0, 0};
-    NormalRowBGRBGRAOpaque(nullptr, &pair);
+    RowBlendOver_BGR_BGRA(nullptr, &pair);
     const uint8_t expected[9] = {10, 20, 30, 200, 200, 200, 105, 110, 115};
     EXPECT_EQ(std::vector<uint8_t>(dst, dst + 9), std::vector<uint8_t>(expected, expected + 9));
 
@@ -129,11 +130,11 @@ TEST(NormalRowsOpaqueTest, EdgeCases)
     const uint8_t greyA[6] = {250, 255, 250, 0, 250, 1};
     pair.dst = {keFormatGrey, 3, grey, 0, nullptr, 0, 0, 0, 0};
     pair.src = {keFormatGreyA, 3, const_cast<uint8_t*>(greyA), 0, nullptr, 0, 0, 0, 0};
-    NormalRowGreyGreyAOpaque(nullptr, &pair);
+    RowBlendOver_Grey_GreyA(nullptr, &pair);
     // Alpha 1: weight 258, (243 * 258 + 32768) >> 16 = 1.
     EXPECT_EQ(std::vector<uint8_t>(grey, grey + 3), (std::vector<uint8_t>{250, 7, 8}));
 
     pair.dst.count = 0;
-    NormalRowGreyGreyAOpaque(nullptr, &pair);
+    RowBlendOver_Grey_GreyA(nullptr, &pair);
     EXPECT_EQ(std::vector<uint8_t>(grey, grey + 3), (std::vector<uint8_t>{250, 7, 8}));
 }

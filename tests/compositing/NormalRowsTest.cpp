@@ -6,14 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "compositing/LayerBlend.h"
+#include "compositing/NormalRows.h"
+#include "compositing/RangeWeights.h"
+#include "core/RowBlendRows.h"
+#include "core/RowCopy.h"
+#include "core/RowOpExecutor.h"
 #include "BlendRowHarness.h"
 #include "BlendRowReference.h"
 #include "BlendTestTables.h"
-#include "compositing/LayerBlend.h"
-#include "core/RowOpExecutor.h"
-#include "compositing/NormalRows.h"
-#include "compositing/RangeWeights.h"
-#include "core/RowCopy.h"
 
 using namespace blendrow;
 
@@ -178,15 +179,15 @@ TEST_F(NormalRowsTest, SelectsSpecialisedRowsWithoutRangesAndTableRowsWithThem)
         {keFormatIndex8, keFormatBGRA, 255, 0, NormalRowIndex8BGRA},
         {keFormatIndex8, keFormatBGRA, 10, 0, NormalRowIndex8BGRA},
         {keFormatIndex8, keFormatBGRA, 255, 1, NullRowFn},
-        {keFormatBGR, keFormatBGRA, 255, 0, NormalRowBGRBGRAOpaque},
+        {keFormatBGR, keFormatBGRA, 255, 0, RowBlendOver_BGR_BGRA},
         {keFormatBGR, keFormatBGRA, 254, 0, NormalRowBGRBGRAPartial},
         {keFormatBGR, keFormatBGRA, 255, 1, NormalRowBGRBGRA},
         {keFormatBGR, keFormatBGRA, 255, -1, NormalRowBGRBGRA},
-        {keFormatBGR, keFormatBGRA, 255, 2, NormalRowBGRBGRAOpaque},
+        {keFormatBGR, keFormatBGRA, 255, 2, RowBlendOver_BGR_BGRA},
         {keFormatBGR_u16, keFormatBGRA_u16, 255, 0, NormalRowBGR16BGRA16Opaque},
         {keFormatBGR_u16, keFormatBGRA_u16, 0, 0, NormalRowBGR16BGRA16Partial},
         {keFormatBGR_u16, keFormatBGRA_u16, 255, -1, NormalRowBGR16BGRA16},
-        {keFormatGrey, keFormatGreyA, 255, 0, NormalRowGreyGreyAOpaque},
+        {keFormatGrey, keFormatGreyA, 255, 0, RowBlendOver_Grey_GreyA},
         {keFormatGrey, keFormatGreyA, 100, 0, NormalRowGreyGreyAPartial},
         {keFormatGrey, keFormatGreyA, 255, 1, NullRowFn},
         {keFormatGrey_u16, keFormatGreyA_u16, 255, 0, NormalRowGrey16GreyA16Opaque},
@@ -228,7 +229,7 @@ TEST_F(NormalRowsTest, ExecutorBindsNormalRows)
         RowOpFn direct;  // null: bound through a working format
     };
     const SCase cases[] = {
-        {keFormatBGR, keFormatBGRA, 255, NormalRowBGRBGRAOpaque},
+        {keFormatBGR, keFormatBGRA, 255, RowBlendOver_BGR_BGRA},
         {keFormatGrey_u16, keFormatGreyA_u16, 90, NormalRowGrey16GreyA16Partial},
         {keFormatIndex8, keFormatBGRA, 90, NormalRowIndex8BGRA},
         {keFormatBGRA_u16, keFormatBGRA, 255, NormalRowBGRA16BGRA},

@@ -8,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "compositing/NormalRows.h"
 #include "core/PixelFormat.h"
 #include "core/RowBlendRows.h"
 #include "core/RowCopy.h"
@@ -443,9 +442,9 @@ TEST(RowBlendTableTest, TablesBySubMode)
         }
     }
     EXPECT_EQ(LookupRowOpFn(over, keFormatBGR, keFormatBGRA, keRowFnPortable),
-              &NormalRowBGRBGRAOpaque);
+              &RowBlendOver_BGR_BGRA);
     EXPECT_EQ(LookupRowOpFn(over, keFormatGrey, keFormatGreyA, keRowFnPortable),
-              &NormalRowGreyGreyAOpaque);
+              &RowBlendOver_Grey_GreyA);
 }
 
 TEST(RowBlendTableTest, CloneKeepsTheSubModeAndUnknownSubModesRunNothing)
