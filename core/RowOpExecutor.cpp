@@ -4,19 +4,11 @@
 
 #include "core/PixelFormat.h"
 #include "core/RowCopy.h"
-
-#if defined(_WIN32)
-// core/win32/RowOpReportWin32.cpp: shows the report in a message box.
-void ShowMissingRowOpBox(const char* caption, const char* text);
-#endif
+#include "platform/OsWarning.h"
 
 namespace
 {
-#if defined(_WIN32)
-MissingRowOpReporter g_reporter = ShowMissingRowOpBox;
-#else
-MissingRowOpReporter g_reporter = nullptr;
-#endif
+MissingRowOpReporter g_reporter = OsShowWarning;
 
 void ReportMissingRowOp(const CRowOp* operation, int dstFormat, int srcFormat)
 {

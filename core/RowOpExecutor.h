@@ -69,8 +69,9 @@ private:
 };
 
 // Receives a failed non-quiet BindVia: caption "Missing Row Operation" and
-// text "Type = <operation>\nDst = <format>\nSrc = <format>". The default shows
-// a message box in the Windows build and does nothing elsewhere.
+// text "Type = <operation>\nDst = <format>\nSrc = <format>". The default is
+// OsShowWarning (platform/OsWarning.h): a message box in the Windows build,
+// nothing elsewhere.
 using MissingRowOpReporter = void (*)(const char* caption, const char* text);
 // Installs a reporter (null: none at all) and returns the previous one.
 MissingRowOpReporter SetMissingRowOpReporter(MissingRowOpReporter reporter);
