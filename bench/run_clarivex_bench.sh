@@ -134,7 +134,7 @@ for round in $(seq 1 "$rounds"); do
     timed "test host r2, all processors" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
       "$build/resources/Clarivex.8bf" --input "$png" --output "$work/clarivex.png" "${silent[@]}"
     timed "test host, inverting module" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
-      "$build/tests/host/plugin/testinvert8bf.8bf" --input "$png" --output "$work/invert.png"
+      "$build/tests/tools/win32/invert/testinvert8bf.8bf" --input "$png" --output "$work/invert.png"
   fi
   if command -v vips >/dev/null; then
     timed "vips sharpen, 1 thread" env VIPS_CONCURRENCY=1 vips sharpen "$ppm" "$work/vips.ppm" --sigma 2

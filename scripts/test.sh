@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds both configurations and runs every test
-# program; ends with one "N passed, N failed" line over all test cases.
+# Sets up what is missing, checks the include graph, builds both
+# configurations and runs every test program; ends with one
+# "N passed, N failed" line over all test cases.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -8,6 +9,10 @@ bash scripts/setup.sh || { echo "0 passed, 1 failed"; exit 1; }
 jobs=$(nproc)
 status=0
 passed=0; failed=0
+echo "== include check"
+if ! python3 scripts/check_includes.py; then
+  failed=$((failed + 1)); status=1
+fi
 for preset in native win32; do
   echo "== $preset: configure and build"
   if ! cmake --preset "$preset" >"build/$preset.configure.log" 2>&1; then

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/TestHostScript.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../../../cmake/TestHostScript.cmake")
 
 function(check)
   run_helper(invertcheck "${CHECK}" ${ARGN})
