@@ -80,6 +80,7 @@ public:
     int m_refuseOk = 0;  // OnOK refuses this many times
     std::string m_text;  // exchanged with the edit control
     std::function<void(CLoopDlg&)> m_atEnd;  // runs when the idle count ends the box
+    std::function<void(CLoopDlg&)> m_atSecondIdle;
     UINT m_checkBoxIndex = 0;
 
     void DoDataExchange(CDataExchange* dx) override
@@ -94,6 +95,8 @@ public:
         if (GetQueueStatus(QS_ALLINPUT) == 0)
         {
             ++m_idleContinueCalls;
+            if (m_idleContinueCalls == 2 && m_atSecondIdle)
+                m_atSecondIdle(*this);
             if (m_endAfterIdleCalls > 0 && m_idleContinueCalls == m_endAfterIdleCalls)
             {
                 if (m_atEnd)
@@ -234,9 +237,17 @@ TEST(ModalLoop, IdlePassesAskContinueModalAndUpdateCommandStates)
         EXPECT_EQ(d.m_bar.GetItemID(1), 0u) << "separator";
         d.SetTimer(55, 1);  // real messages now and then, each followed by idle
     };
+    // Once the box is shown and active, the focus goes to the control that
+    // the update then disables.
+    bool hadFocus = false;
+    dlg.m_atSecondIdle = [&](CLoopDlg& d) {
+        ::EnableWindow(Item(d, IDC_TEST_CHECK), TRUE);  // disabled by the first pass
+        ::SetFocus(Item(d, IDC_TEST_CHECK));
+        hadFocus = ::GetFocus() == Item(d, IDC_TEST_CHECK);
+    };
     // The states as the idle passes left them, read before the box goes.
     UINT bar[4] = {};
-    bool checkBoxEnabled = true, plainEnabled = false;
+    bool checkBoxEnabled = true, plainEnabled = false, focusLeftCheckBox = false;
     LRESULT checkBoxCheck = 0;
     dlg.m_atEnd = [&](CLoopDlg& d) {
         for (int i = 0; i < 4; ++i)
@@ -244,6 +255,7 @@ TEST(ModalLoop, IdlePassesAskContinueModalAndUpdateCommandStates)
         checkBoxEnabled = IsWindowEnabled(Item(d, IDC_TEST_CHECK)) != FALSE;
         checkBoxCheck = SendMessageW(Item(d, IDC_TEST_CHECK), BM_GETCHECK, 0, 0);
         plainEnabled = IsWindowEnabled(Item(d, IDC_TEST_PLAIN)) != FALSE;
+        focusLeftCheckBox = ::GetFocus() != Item(d, IDC_TEST_CHECK) && ::GetFocus() != nullptr;
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_idleContinueCalls, 4);
@@ -259,6 +271,8 @@ TEST(ModalLoop, IdlePassesAskContinueModalAndUpdateCommandStates)
     EXPECT_FALSE(checkBoxEnabled);
     EXPECT_EQ(checkBoxCheck, BST_CHECKED);
     EXPECT_TRUE(plainEnabled);
+    EXPECT_TRUE(hadFocus);
+    EXPECT_TRUE(focusLeftCheckBox) << "a disabled control hands the focus on";
     EXPECT_EQ(dlg.m_checkBoxIndex, 2u) << "its place among the dialog's children";
 }
 
