@@ -31,11 +31,7 @@ WINDOWS_HEADERS = {
 WINDOWS_PATTERN = re.compile(r"^win[a-z0-9_]*\.h$")
 
 # Known edges still to be removed; each names its owner's pending change.
-ALLOWED = {
-    # The application base still takes the window framework directly, until
-    # its pieces sit behind a portable declaration.
-    ("host/PluginApp.h", "platform/win32/Framework.h"),
-}
+ALLOWED = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

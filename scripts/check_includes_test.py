@@ -36,7 +36,7 @@ CASES = [
     ("tests/core/T.cpp", "#include <windows.h>", "Windows header"),
     ("tests/core/win32/T.cpp", "#include <windows.h>", None),
     ("core/A.cpp", '#include "core/Missing.h"', None),
-    ("host/PluginApp.h", '#include "platform/win32/Framework.h"', None),
+    ("host/PluginApp.h", '#include "platform/win32/Framework.h"', "Windows-only header"),
 ]
 
 # Files the includes resolve to.
