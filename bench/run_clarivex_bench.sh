@@ -90,8 +90,10 @@ timed() {
 inprocess() {
   local name=$1 threads=$2 settings=$3; shift 3
   [[ " ${names[*]:-} " == *" $name "* ]] || names+=("$name")
-  /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" --threads "$threads" "$settings" | tr -d '\r' >"$work/in.txt"
-  times[$name]+="$(awk '/^case/ { print $5 }' "$work/in.txt") "
+  if ! /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" --threads "$threads" "$settings" >"$work/in.txt" 2>&1; then
+    echo "$name failed:"; tail -n 5 "$work/in.txt"; return 0
+  fi
+  times[$name]+="$(tr -d '\r' <"$work/in.txt" | awk '/^case/ { print $5 }') "
   peaks[$name]=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
 }
 wine_run() { bash "$root/scripts/wine-run.sh" "$@"; }
@@ -122,10 +124,12 @@ for round in $(seq 1 "$rounds"); do
     inprocess "native r10, $label" "$threads" Radius=10 "$native" "$ppm"
     inprocess "native r2 + pre-pass, $label" "$threads" Radius=2,RemoveJPEG=1 "$native" "$ppm"
     if [ "$have_win32" -eq 1 ]; then
-      inprocess "win32 r2, $label" "$threads" Radius=2 wine_run "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
-      inprocess "win32 r10, $label" "$threads" Radius=10 wine_run "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
+      inprocess "win32 r2, $label" "$threads" Radius=2 \
+        bash "$root/scripts/wine-run.sh" "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
+      inprocess "win32 r10, $label" "$threads" Radius=10 \
+        bash "$root/scripts/wine-run.sh" "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
       inprocess "win32 r2 + pre-pass, $label" "$threads" Radius=2,RemoveJPEG=1 \
-        wine_run "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
+        bash "$root/scripts/wine-run.sh" "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
     fi
   done
   if [ "$have_win32" -eq 1 ]; then

@@ -62,6 +62,44 @@ void WriteSample(uint8_t* p, int sampleBytes, uint8_t b)
     std::memcpy(p, &v, sizeof(v));
 }
 
+// 8-bit samples between the host's interleaved planes and the working
+// image's channels: channel k of a pixel is plane planeOf[k].
+template <int kChannels>
+void ImportRow8(const uint8_t* src, int planes, const int8_t* planeOf, uint8_t* dst, int count)
+{
+    if (kChannels == 1 && planes == 1)
+    {
+        std::memcpy(dst, src, static_cast<size_t>(count));
+        return;
+    }
+    int offset[kChannels];
+    for (int k = 0; k < kChannels; ++k)
+        offset[k] = planeOf[k];
+    for (int x = 0; x < count; ++x, src += planes, dst += kChannels)
+        for (int k = 0; k < kChannels; ++k)
+            dst[k] = src[offset[k]];
+}
+
+template <int kChannels>
+void ExportRow8(const uint8_t* src, int planes, const int8_t* planeOf, uint8_t* dst, int count)
+{
+    if (kChannels == 1 && planes == 1)
+    {
+        std::memcpy(dst, src, static_cast<size_t>(count));
+        return;
+    }
+    int offset[kChannels];
+    for (int k = 0; k < kChannels; ++k)
+        offset[k] = planeOf[k];
+    for (int x = 0; x < count; ++x, src += kChannels, dst += planes)
+        for (int k = 0; k < kChannels; ++k)
+            dst[offset[k]] = src[k];
+}
+
+using Row8Fn = void (*)(const uint8_t*, int, const int8_t*, uint8_t*, int);
+constexpr Row8Fn kImportRows8[] = {nullptr, ImportRow8<1>, ImportRow8<2>, ImportRow8<3>, ImportRow8<4>};
+constexpr Row8Fn kExportRows8[] = {nullptr, ExportRow8<1>, ExportRow8<2>, ExportRow8<3>, ExportRow8<4>};
+
 // The format of an image's rows as a lock sees them (channel views included).
 int RowFormat(const CRasterImage& image)
 {
@@ -190,11 +228,17 @@ void CHostImageAdapter::ImportRows(const FilterRecord& record, const CHostLayout
                           ptrdiff_t(m_processingRect.left) * planes * s;
     ThrowIfFailed(m_working.Create(w, h, layout.format));
     const int channels = layout.channels;
+    const Row8Fn row8 = s == 1 && channels >= 1 && channels <= 4 ? kImportRows8[channels] : nullptr;
     for (int y = 0; y < h; ++y)
     {
         CRowLock lock(m_working, y);
         uint8_t* dst = lock.GetPixels();
         const uint8_t* src = base + y * rowBytes;
+        if (row8 != nullptr)
+        {
+            row8(src, planes, layout.planeOf, dst, w);
+            continue;
+        }
         for (int x = 0; x < w; ++x)
         {
             const uint8_t* pixel = src + ptrdiff_t(x) * planes * s;
@@ -313,11 +357,17 @@ bool CHostImageAdapter::ExportHostData()
     const int channels = layout->channels;
     const ptrdiff_t rowBytes = record.outRowBytes;
     uint8_t* base = static_cast<uint8_t*>(record.outData) + ptrdiff_t(y0) * rowBytes + ptrdiff_t(x0) * planes * s;
+    const Row8Fn row8 = s == 1 && channels >= 1 && channels <= 4 ? kExportRows8[channels] : nullptr;
     for (int y = 0; y < rows; ++y)
     {
         CRowLock lock(m_working, y);
         const uint8_t* src = lock.GetPixels();
         uint8_t* dst = base + y * rowBytes;
+        if (row8 != nullptr)
+        {
+            row8(src, planes, layout->planeOf, dst, columns);
+            continue;
+        }
         for (int x = 0; x < columns; ++x)
         {
             uint8_t* pixel = dst + ptrdiff_t(x) * planes * s;
