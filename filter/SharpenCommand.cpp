@@ -188,7 +188,8 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
     const CSharpenSettings settings = GetSettings();
     const bool removeJpeg = ReadInt(GetParameters(), keSharpenRemoveJpeg, 0) != 0;
 
-    // The working copy u, after the JPEG pre-pass when it runs.
+    // The engine's input: the pre-pass's output u when it runs, else the
+    // source itself (read only, so no copy of it is made).
     CRasterImage u;
     if (removeJpeg)
     {
@@ -205,10 +206,7 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
             return status;
         }
     }
-    else
-    {
-        Require(u.CopyFrom(source));
-    }
+    const CRasterImage& input = removeJpeg ? u : source;
 
     int32_t status = keErrNone;
     const int format = source.GetViewFormat();
@@ -216,7 +214,7 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
     {
         CRasterImage from;
         CRasterImage to;
-        ShareView(from, u, keChannelGrey, keRowCacheReadOnly);
+        ShareView(from, input, keChannelGrey, keRowCacheReadOnly);
         ShareView(to, result, keChannelGrey, keRowCacheReadWrite);
         CSharpenEngine engine(settings);
         engine.SetProgress(&tracker);
@@ -224,13 +222,13 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
     }
     else if (format == keFormatBGR || format == keFormatBGRA)
     {
-        status = SharpenColour(u, result, settings, tracker);
+        status = SharpenColour(input, result, settings, tracker);
     }
     else
     {
         CSharpenEngine engine(settings);
         engine.SetProgress(&tracker);
-        status = engine.Run(u, result);
+        status = engine.Run(input, result);
     }
     if (status != keErrNone)
     {
