@@ -5,6 +5,7 @@
 #include "core/LibraryGlobals.h"
 
 #include "core/CpuFeatures.h"
+#include "core/FixedConeTable.h"
 #include "core/JResult.h"
 #include "core/MemBlock.h"
 #include "core/RowBlend.h"
@@ -27,6 +28,18 @@ LIBRARY_GLOBAL static COsRecursiveLock g_libraryLock;
 // 3. The default render-quality record, and the mask size kept beside it.
 LIBRARY_GLOBAL static CRenderQuality g_defaultRenderQuality;
 static int g_minimumMaskSize = 0;
+
+// 3b. The antialias resolve's fixed cone table, then its kernel-cache lock.
+namespace
+{
+struct CFixedConeAtLoad
+{
+    CFixedConeTable table;
+    CFixedConeAtLoad() { BuildFixedConeTable(&table); }
+};
+}  // namespace
+LIBRARY_GLOBAL static CFixedConeAtLoad g_fixedConeTable;
+LIBRARY_GLOBAL static COsRecursiveLock g_resolveKernelLock;
 
 // 4. The processor-capability probe, run at load so that later readers never
 //    race on the first call.
@@ -69,6 +82,16 @@ COsRecursiveLock& GetLibraryLock()
 CRenderQuality& GetDefaultRenderQualityRecord()
 {
     return g_defaultRenderQuality;
+}
+
+const CFixedConeTable& GetFixedConeTable()
+{
+    return g_fixedConeTable.table;
+}
+
+COsRecursiveLock& GetResolveKernelLock()
+{
+    return g_resolveKernelLock;
 }
 
 int& GetMinimumMaskSizeValue()

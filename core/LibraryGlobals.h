@@ -4,7 +4,11 @@
 
 class COsRecursiveLock;
 class CRenderQuality;
+struct CFixedConeTable;
 
 COsRecursiveLock& GetLibraryLock();
 CRenderQuality& GetDefaultRenderQualityRecord();
 int& GetMinimumMaskSizeValue();
+// The antialias resolve's fixed cone table and the lock of its kernel cache.
+const CFixedConeTable& GetFixedConeTable();
+COsRecursiveLock& GetResolveKernelLock();
