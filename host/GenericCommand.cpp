@@ -10,6 +10,7 @@ struct CGenericCommand::CStartRecord
 {
     CCommandJob job;
     CGenericCommand* command;
+    uint32_t serial;
 };
 
 namespace
@@ -108,7 +109,8 @@ int32_t CGenericCommand::StartWorker(const CCommandJob& job)
         return keErrInvalidArgument;
     CloseWorkerHandle();
 
-    CStartRecord* record = new (std::nothrow) CStartRecord{job, this};
+    const uint32_t serial = m_runSerial + 1;
+    CStartRecord* record = new (std::nothrow) CStartRecord{job, this, serial};
     if (record == nullptr)
         return keErrOutOfMemory;
     m_runWindow = job.window;
@@ -138,6 +140,7 @@ int32_t CGenericCommand::StartWorker(const CCommandJob& job)
         return keErrOutOfMemory;
     }
     m_worker = worker;
+    m_runSerial = serial;  // the record may be gone already
     return keErrNone;
 }
 
@@ -186,13 +189,13 @@ int CGenericCommand::IsCancelled(CProgressTracker* tracker)
 unsigned OS_THREAD_CALL CGenericCommand::WorkerEntry(void* argument)
 {
     auto* record = static_cast<CStartRecord*>(argument);
-    const int32_t status = record->command->WorkerProc(record->job);
+    const int32_t status = record->command->WorkerProc(record->job, record->serial);
     delete record;
     return static_cast<unsigned>(status);
 }
 
 // No exception may leave: it cannot unwind through the system's thread frames.
-int32_t CGenericCommand::WorkerProc(CCommandJob& job)
+int32_t CGenericCommand::WorkerProc(CCommandJob& job, uint32_t serial)
 {
     m_busy.store(true);
     int32_t status = keErrNone;
@@ -232,18 +235,18 @@ int32_t CGenericCommand::WorkerProc(CCommandJob& job)
 
     if (failed)
     {
-        FailRun(job.window);
+        FailRun(job.window, serial);
     }
     else
     {
         m_busy.store(false);
         if (job.window != nullptr)
-            OsPostMessage(job.window, WM_FILTERDONE, 0, 0);
+            OsPostMessage(job.window, WM_FILTERDONE, serial, 0);
     }
     return status;
 }
 
-void CGenericCommand::FailRun(OsWindow window) noexcept
+void CGenericCommand::FailRun(OsWindow window, uint32_t serial) noexcept
 {
     try
     {
@@ -260,7 +263,7 @@ void CGenericCommand::FailRun(OsWindow window) noexcept
     m_busy.store(false);
     m_cancel.store(false);
     if (window != nullptr)
-        OsPostMessage(window, WM_FILTERFAILED, 0, 0);
+        OsPostMessage(window, WM_FILTERFAILED, serial, 0);
 }
 
 void CGenericCommand::CloseWorkerHandle() noexcept

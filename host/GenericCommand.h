@@ -29,8 +29,8 @@
 
 // Posted by the worker to the job's window.
 constexpr uint32_t WM_FILTERPROGRESS = 1725;  // wParam: the command; lParam: position 0..100
-constexpr uint32_t WM_FILTERDONE = 1794;      // wParam, lParam: 0
-constexpr uint32_t WM_FILTERFAILED = 1795;    // wParam, lParam: 0
+constexpr uint32_t WM_FILTERDONE = 1794;      // wParam: the run's serial; lParam: 0
+constexpr uint32_t WM_FILTERFAILED = 1795;    // wParam: the run's serial; lParam: 0
 
 // Run statuses besides the library's codes.
 constexpr int32_t keRunCancelledByHost = -6;  // counted as cancelled
@@ -84,6 +84,9 @@ public:
     void RequestCancel() { m_cancel.store(true); }
     bool IsCancelRequested() const { return m_cancel.load(); }
     bool HasWorkerHandle() const { return m_worker != nullptr; }
+    // The serial of the last run started; the run's done or failed message
+    // carries it, so a message of an earlier run can be told apart.
+    uint32_t GetRunSerial() const { return m_runSerial; }
 
     CParameterSet& GetParameters() { return m_parameters; }
     const CParameterSet& GetParameters() const { return m_parameters; }
@@ -113,9 +116,9 @@ private:
 
     static unsigned OS_THREAD_CALL WorkerEntry(void* record);
     // Runs the job on the worker; returns its status. Never throws.
-    int32_t WorkerProc(CCommandJob& job);
+    int32_t WorkerProc(CCommandJob& job, uint32_t serial);
     // Output back to a copy of the source, flags off, WM_FILTERFAILED.
-    void FailRun(OsWindow window) noexcept;
+    void FailRun(OsWindow window, uint32_t serial) noexcept;
     void CloseWorkerHandle() noexcept;
 
     std::atomic<bool> m_busy{false};
@@ -134,4 +137,5 @@ private:
     CIntRect m_computedRect = {0, 0, 0, 0};
     // The window of the job the worker runs; written only while no worker runs.
     OsWindow m_runWindow = nullptr;
+    uint32_t m_runSerial = 0;
 };

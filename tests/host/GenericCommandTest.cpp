@@ -157,7 +157,11 @@ protected:
         {
             EXPECT_EQ(message.window, m_window.GetHandle());
             if (message.message != WM_FILTERPROGRESS)
+            {
+                // Done and failed name the run they end: the last one started.
+                EXPECT_EQ(message.wParam, m_command.GetRunSerial());
                 return message.message;
+            }
             EXPECT_EQ(message.wParam, reinterpret_cast<uintptr_t>(&m_command));
             m_progress.push_back(static_cast<int>(message.lParam));
         }
@@ -167,8 +171,10 @@ protected:
 
     void StartAndExpect(uint32_t message)
     {
+        const uint32_t serial = m_command.GetRunSerial();
         CJResult started = m_command.StartPreview();
         ASSERT_EQ(0, started.GetCode());
+        EXPECT_EQ(serial + 1, m_command.GetRunSerial());
         EXPECT_EQ(NextResult(), message);
         m_command.Stop();
         EXPECT_FALSE(m_command.IsBusy());
