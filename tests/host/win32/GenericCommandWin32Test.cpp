@@ -145,7 +145,8 @@ TEST_F(GenericCommandWin32, RunPostsProgressAndDoneToTheWindow)
         EXPECT_GE(m_received[i].lParam, 0);
         EXPECT_LE(m_received[i].lParam, 100);
     }
-    EXPECT_EQ(m_received.back().wParam, 0u);
+    // Done names its run.
+    EXPECT_EQ(m_received.back().wParam, m_command.GetRunSerial());
     EXPECT_EQ(m_received.back().lParam, 0);
 }
 
