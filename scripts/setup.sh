@@ -11,7 +11,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 for p in cmake ninja-build g++ googletest libpng-dev zlib1g-dev \
-         g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32 dpkg-dev python3-scipy python3-skimage python3-shapely python3-cairo xvfb xauth; do
+         g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32 dpkg-dev python3-scipy python3-skimage python3-shapely python3-cairo xvfb xauth \
+         libfreetype-dev fonts-dejavu-core; do
   have "$p" || need+=("$p")
 done
 srcfile=/etc/apt/sources.list.d/project-deb-src.sources
@@ -61,5 +62,26 @@ if [ ! -f "$prefix/lib/libpng16.a" ] && [ ! -f "$prefix/lib/libpng.a" ]; then
       -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
     cmake --build "$work/build-win32" >/dev/null
     cmake --install "$work/build-win32" >/dev/null )
+fi
+# FreeType for win32 (a reference font for tests and tools), from Debian's source package.
+if [ ! -f "$prefix/lib/libfreetype.a" ]; then
+  work="$here/build/deps/src"
+  mkdir -p "$work"
+  ( cd "$work"
+    if [ -z "$(ls -d freetype-*/ 2>/dev/null)" ]; then
+      for v in $(apt-cache showsrc freetype | awk '/^Version:/{print $2}' | sort -rV); do
+        rm -f freetype_*
+        apt-get source -qq "freetype=$v" >/dev/null 2>&1 && break
+      done
+    fi
+    srcdir=$(ls -d "$work"/freetype-*/ | head -n 1)
+    cmake -S "$srcdir" -B "$work/ft-build-win32" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+      -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+      -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+    cmake --build "$work/ft-build-win32" >/dev/null
+    cmake --install "$work/ft-build-win32" >/dev/null )
 fi
 echo "setup: done"
