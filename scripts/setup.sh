@@ -78,7 +78,7 @@ if [ ! -f "$prefix/lib/libfreetype.a" ]; then
     cmake -S "$srcdir" -B "$work/ft-build-win32" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
-      -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+      -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
       -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
       -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
     cmake --build "$work/ft-build-win32" >/dev/null
