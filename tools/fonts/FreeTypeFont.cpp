@@ -132,7 +132,7 @@ bool CFreeTypeFont::GetGlyphRecord(uint32_t character, CGlyphRecord* record)
     return true;
 }
 
-bool CFreeTypeFont::GetGlyphOutline(uint32_t character, CPath** outline, int flags)
+bool CFreeTypeFont::GetGlyphOutline(uint32_t character, CPath** outline, int)
 {
     if (!Load(character, nullptr))
         return false;

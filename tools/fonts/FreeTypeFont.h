@@ -24,7 +24,7 @@ public:
                            const CMatrix3x3* matrix) override;
     bool GetAdvances(double* advances, int count, CCharIterator* text) override;
     const CLogFont* GetLogFont() override { return &m_logFont; }
-    bool Prepare(const void* argument, double scale) override { return true; }
+    bool Prepare(const void*, double) override { return true; }
 
     // FreeType's own coverage of the glyph under the matrix's 2 x 2 part
     // (y up, as RenderGlyphBitmap receives it); for comparisons.
