@@ -589,4 +589,44 @@ TEST_F(PreviewDlgTest, FailedPreparationEndsTheDialogWithOneMessage)
     }
 }
 
+TEST_F(PreviewDlgTest, IconsInBothSizesAndChildToolTipsByCallback)
+{
+    CTestPreviewDlg dialog;
+    Prepare(dialog);
+    Run(dialog, [&](CTestPreviewDlg& d) {
+        const auto small = reinterpret_cast<HICON>(d.SendMessage(WM_GETICON, ICON_SMALL));
+        const auto big = reinterpret_cast<HICON>(d.SendMessage(WM_GETICON, ICON_BIG));
+        ASSERT_NE(nullptr, small);
+        ASSERT_NE(nullptr, big);
+        EXPECT_EQ(reinterpret_cast<LRESULT>(small), d.SendMessage(WM_QUERYDRAGICON));
+        const auto width = [](HICON icon) {
+            ICONINFO info{};
+            GetIconInfo(icon, &info);
+            BITMAP bitmap{};
+            GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+            if (info.hbmColor)
+                DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            return bitmap.bmWidth;
+        };
+        EXPECT_EQ(16, width(small));
+        EXPECT_EQ(GetSystemMetrics(SM_CXICON), width(big));
+
+        // The panel's controls are tools that ask for their text.
+        HWND tip = static_cast<HWND>(GetPropW(d.GetSafeHwnd(), L"ClxToolTip"));
+        ASSERT_NE(nullptr, tip);
+        for (int id : {IDC_PANEL_TIPPED, IDC_PANEL_LONG_TIP})
+        {
+            wchar_t text[80] = L"";
+            TTTOOLINFOW info{};
+            info.cbSize = sizeof info;
+            info.lpszText = text;
+            info.hwnd = d.GetSafeHwnd();
+            info.uId = reinterpret_cast<UINT_PTR>(d.GetParamPanel()->GetDlgItem(id)->GetSafeHwnd());
+            EXPECT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) << id;
+            EXPECT_EQ(LPSTR_TEXTCALLBACKW, info.lpszText) << id;
+        }
+    });
+}
+
 #endif
