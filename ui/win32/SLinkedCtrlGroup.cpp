@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "ui/win32/SEditCtrl.h"
+#include "ui/win32/SGraphCtrl.h"
+#include "ui/win32/SSliderCtrl.h"
 #include "ui/win32/SValueCtrl.h"
+
+// Here too, so that a module linking the group can always make them by name.
+static CRuntimeClassRegistration g_linkedCtrlClasses{RUNTIME_CLASS(CSSliderCtrl), RUNTIME_CLASS(CSEditCtrl),
+                                                     RUNTIME_CLASS(CSGraphCtrl)};
 
 namespace
 {

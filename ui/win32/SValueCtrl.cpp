@@ -40,8 +40,10 @@ void CSValueCtrl::Notify()
         m_group->SyncFromId(m_ctrlId);
         return;
     }
+    // A control made on its template without a group has its window's id.
+    const int id = m_ctrlId != 0 ? m_ctrlId : GetDlgCtrlID();
     if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, MAKEWPARAM(m_ctrlId, 0), reinterpret_cast<LPARAM>(m_hWnd));
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CSValueCtrl::Detach()
