@@ -225,6 +225,10 @@ public:
     }
     bool SetMaskImage(const CRasterImage* image, const CDoubleRect* area,
                       const CImageReaderSettings* settings) override;
+    // Masks in user pixels (moved by the user bounds' top-left); with runs
+    // set, in run form when that conversion succeeds. Null on failure.
+    CMask* FillPathToMask(IPathIterator* path, bool runs, const CMatrix3x3* matrix, bool clip) override;
+    CMask* StrokePathToMask(IPathIterator* path, bool runs, const CMatrix3x3* matrix, bool clip) override;
     bool StrokePath(IPathIterator* path, const CMatrix3x3* matrix) override;
     bool FillPath(IPathIterator* path, const CMatrix3x3* matrix) override;
     void SetFont(IFont* font) override;
@@ -303,4 +307,5 @@ private:
     // S(zoom) x T(-x0, -y0) x matrix.
     void ToDevice(CMatrix3x3* out, const CMatrix3x3* matrix) const;
     bool ReplaceOp(CRowOp** slot, const CRowOp* op);
+    CMask* FinishMask(CMask* mask, bool runs);
 };

@@ -1,6 +1,7 @@
 // Filling and stroking paths on the canvas, and the glyph outlines of text.
 #include "drawing/Canvas.h"
 
+#include "drawing/Mask.h"
 #include "drawing/StrokeIterator.h"
 #include "drawing/SubpathFilter.h"
 #include "drawing/TransformIterator.h"
@@ -15,10 +16,10 @@ constexpr double kMinPenWidth = 1e-8;
 // Mask types: area fills (0, 2) and strokes (1, 3); 2 and 3 may use thin lines.
 enum : int
 {
-    keMaskFill = 0,
-    keMaskStroke = 1,
-    keMaskFillThin = 2,
-    keMaskStrokeThin = 3,
+    keCanvasMaskFill = 0,
+    keCanvasMaskStroke = 1,
+    keCanvasMaskFillThin = 2,
+    keCanvasMaskStrokeThin = 3,
 };
 
 } // namespace
@@ -35,7 +36,7 @@ bool CCanvas::FillPath(IPathIterator* path, const CMatrix3x3* matrix)
     CMatrix3x3 full = m_deviceMatrix;
     if (MatrixOrNull(matrix) != nullptr)
         MatrixMultiply(&full, &m_deviceMatrix, matrix);
-    const int type = CanUseThinLine(&m_pen, &m_quality, &full) ? keMaskFillThin : keMaskFill;
+    const int type = CanUseThinLine(&m_pen, &m_quality, &full) ? keCanvasMaskFillThin : keCanvasMaskFill;
     const bool done = PaintPath(filtered, type, m_fillPainter, m_quality.fillRule, matrix);
     filtered->Release();
     return done;
@@ -49,7 +50,7 @@ bool CCanvas::StrokePath(IPathIterator* path, const CMatrix3x3* matrix)
         return true;
     if (!m_pen.IsDeviceWidth())
     {
-        const int type = CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keMaskStrokeThin : keMaskStroke;
+        const int type = CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
         IPathIterator* pipeline = BuildStrokePipeline(path, type, &m_pen, MatrixOrNull(&m_deviceMatrix),
                                                       m_quality.flatness, m_quality.antialias, false);
         if (pipeline == nullptr)
@@ -84,7 +85,7 @@ bool CCanvas::StrokePath(IPathIterator* path, const CMatrix3x3* matrix)
     MatrixSetIdentity(&m_deviceMatrix);
     MatrixSetIdentity(&m_inverseZoomMatrix);
     bool done = false;
-    const int type = CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keMaskStrokeThin : keMaskStroke;
+    const int type = CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
     IPathIterator* pipeline =
         BuildStrokePipeline(device, type, &m_pen, nullptr, m_quality.flatness, m_quality.antialias, false);
     if (pipeline != nullptr)
@@ -118,4 +119,80 @@ bool CCanvas::DrawGlyphPath(IPathIterator* path, const CMatrix3x3* matrix, doubl
     m_pen.deviceWidth = oldFlag;
     m_quality.SetFlatness(oldFlatness);
     return done;
+}
+
+CMask* CCanvas::FinishMask(CMask* mask, bool runs)
+{
+    if (mask == nullptr)
+        return nullptr;
+    mask->Offset(m_userBounds.left, m_userBounds.top);
+    if (runs)
+    {
+        CMask* converted = mask->MakeRuns(m_quality.resolveFilter);
+        if (converted != nullptr)
+        {
+            mask->Release();
+            mask = converted;
+        }
+    }
+    return mask;
+}
+
+CMask* CCanvas::FillPathToMask(IPathIterator* path, bool runs, const CMatrix3x3* matrix, bool clip)
+{
+    if (path == nullptr)
+        return nullptr;
+    IPathIterator* filtered = FilterExcludedSubpaths(path, true);
+    if (filtered == nullptr)
+        return nullptr;
+    CMatrix3x3 full = m_deviceMatrix;
+    if (MatrixOrNull(matrix) != nullptr)
+        MatrixMultiply(&full, &m_deviceMatrix, matrix);
+    const int type = CanUseThinLine(&m_pen, &m_quality, &full) ? keCanvasMaskFillThin : keCanvasMaskFill;
+    CMask* mask = CreatePathMask(filtered, type, &m_quality, clip ? &m_deviceClip : nullptr, MatrixOrNull(&full),
+                                 nullptr, false);
+    filtered->Release();
+    return FinishMask(mask, runs);
+}
+
+CMask* CCanvas::StrokePathToMask(IPathIterator* path, bool runs, const CMatrix3x3* matrix, bool clip)
+{
+    if (path == nullptr || std::fabs(m_pen.width) < kMinPenWidth)
+        return nullptr;
+    CMatrix3x3 full = m_deviceMatrix;
+    if (MatrixOrNull(matrix) != nullptr)
+        MatrixMultiply(&full, &m_deviceMatrix, matrix);
+    const CIntRect* clipRect = clip ? &m_deviceClip : nullptr;
+    CMask* mask = nullptr;
+    if (!m_pen.IsDeviceWidth())
+    {
+        const int type = CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keCanvasMaskStrokeThin
+                                                                               : keCanvasMaskStroke;
+        IPathIterator* pipeline = BuildStrokePipeline(path, type, &m_pen, MatrixOrNull(&m_deviceMatrix),
+                                                      m_quality.flatness, m_quality.antialias, false);
+        if (pipeline == nullptr)
+            return nullptr;
+        mask = CreatePathMask(pipeline, type, &m_quality, clipRect, MatrixOrNull(&full), nullptr, false);
+        pipeline->Release();
+    }
+    else
+    {
+        // Device-width pen: stroked in device space.
+        IPathIterator* device = CreateTransformIterator(path, &full, false);
+        if (device == nullptr)
+            return nullptr;
+        CMatrix3x3 identity;
+        MatrixSetIdentity(&identity);
+        const int type =
+            CanUseThinLine(&m_pen, &m_quality, &identity) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
+        IPathIterator* pipeline =
+            BuildStrokePipeline(device, type, &m_pen, nullptr, m_quality.flatness, m_quality.antialias, false);
+        if (pipeline != nullptr)
+        {
+            mask = CreatePathMask(pipeline, type, &m_quality, clipRect, nullptr, nullptr, false);
+            pipeline->Release();
+        }
+        device->Release();
+    }
+    return FinishMask(mask, runs);
 }

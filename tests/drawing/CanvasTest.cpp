@@ -1,6 +1,7 @@
 #include "drawing/Canvas.h"
 
 #include "core/ImagingLibrary.h"
+#include "drawing/Mask.h"
 #include "drawing/Path.h"
 #include "tests/drawing/FakeFont.h"
 
@@ -37,8 +38,6 @@ public:
     bool GetPalette(int*, const uint32_t**) override { return false; }
     bool Scroll(int, int, const CIntRect*) override { return false; }
     bool FillRect(const CIntRect*) override { return false; }
-    CMask* FillPathToMask(IPathIterator*, bool, const CMatrix3x3*, bool) override { return nullptr; }
-    CMask* StrokePathToMask(IPathIterator*, bool, const CMatrix3x3*, bool) override { return nullptr; }
     bool FillMask(CMask*) override { return false; }
     bool StrokeMask(CMask*) override { return false; }
     bool FillCoverageImage(const CRasterImage&, const CIntRect*) override { return false; }
@@ -377,6 +376,45 @@ TEST(CanvasTest, DrawTextMovesTheTextOriginAndPreparesTheFont)
     EXPECT_TRUE(canvas.calls.empty());
     EXPECT_EQ(canvas.GetTextOrigin().x, 61.0);
     canvas.SetFont(nullptr);
+}
+
+bool MaskBoundsAre(CMask* mask, const CIntRect& expected)
+{
+    CIntRect bounds;
+    mask->GetBounds(&bounds);
+    return SameRect(bounds, expected);
+}
+
+// Masks come back in user pixels: device pixels moved by the bounds' top-left.
+TEST(CanvasTest, PathMasksLieInUserPixels)
+{
+    CRecordingCanvas canvas;
+    ASSERT_EQ(canvas.SetBounds(10, 10, 60, 60, 2.0), 0);
+    canvas.SetMatrix(nullptr);
+    CPathHolder square;  // user 12..30: device 4..40
+    CMask* fill = canvas.FillPathToMask(square.it, false, nullptr, false);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(MaskBoundsAre(fill, {14, 14, 51, 51}));
+    EXPECT_TRUE(fill->HitTest(30, 16));
+    EXPECT_FALSE(fill->HitTest(16, 30));  // below the diagonal edge
+    fill->Release();
+
+    const CIntRect clip = {10, 10, 20, 20};
+    canvas.SetClipRect(&clip);
+    CMask* runs = canvas.FillPathToMask(square.it, true, nullptr, true);
+    ASSERT_NE(runs, nullptr);
+    EXPECT_TRUE(MaskBoundsAre(runs, {14, 14, 30, 30}));
+    EXPECT_TRUE(runs->HitTest(28, 16));
+    runs->Release();
+
+    CMask* stroke = canvas.StrokePathToMask(square.it, false, nullptr, false);
+    ASSERT_NE(stroke, nullptr);
+    CIntRect bounds;
+    stroke->GetBounds(&bounds);
+    EXPECT_LT(bounds.left, 14);  // the pen reaches past the outline
+    stroke->Release();
+    canvas.SetPenWidth(0.0, 0);
+    EXPECT_EQ(canvas.StrokePathToMask(square.it, false, nullptr, false), nullptr);
 }
 
 } // namespace
