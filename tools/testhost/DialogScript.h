@@ -1,0 +1,38 @@
+// What the test host's dialog driver does to a plug-in's modal dialog: a
+// comma-separated list of steps, each run once the dialog is up.
+//
+//   ok | cancel              press OK or Cancel
+//   wait:MS                  pause
+//   key:ID:VK[:COUNT]        key presses (virtual-key code) at control ID
+//   click:ID                 a button click from control ID
+//   preset:INDEX             select item INDEX of the presets combo and say so
+//
+// Control ids are looked up among all the dialog's descendants (a child
+// panel's controls included).
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class EDialogStep
+{
+    Ok,
+    Cancel,
+    Wait,
+    Key,
+    Click,
+    Preset,
+};
+
+struct CDialogStep
+{
+    EDialogStep kind = EDialogStep::Ok;
+    int id = 0;     // control (Key, Click); item index (Preset)
+    int value = 0;  // milliseconds (Wait); virtual-key code (Key)
+    int count = 1;  // key presses
+};
+
+constexpr int kPresetsComboId = 1006;
+
+// false with a message for an unknown step or a bad number.
+bool ParseDialogScript(const std::string& text, std::vector<CDialogStep>& steps, std::string& error);
