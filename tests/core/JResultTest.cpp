@@ -56,7 +56,8 @@ TEST(JResultTest, UnreadErrorThrowsWhenLastHolderGoes)
     EXPECT_EQ(ThrownCode([] { Fail(101); }), 101);
     EXPECT_EQ(ThrownCode([] { CJResult r = Fail(110); }), 110);
     // Read once: destroyed quietly.
-    EXPECT_EQ(ThrownCode([] { EXPECT_EQ(Fail(102).GetCode(), 102); }), 0);
+    const auto readOnce = [] { EXPECT_EQ(Fail(102).GetCode(), 102); };
+    EXPECT_EQ(ThrownCode(readOnce), 0);
     EXPECT_EQ(ThrownCode([] { EXPECT_TRUE(Fail(201) == 201); }), 0);
     EXPECT_EQ(ThrownCode([] { EXPECT_TRUE(Fail(201) != 100); }), 0);
 }
@@ -128,7 +129,8 @@ TEST(JResultTest, CopiesAndAssignmentsRearm)
 TEST(JResultTest, ReturnedAfterReadingIsRearmedExplicitly)
 {
     EXPECT_EQ(ThrownCode([] { FailAfterLooking(110); }), 110);
-    EXPECT_EQ(ThrownCode([] { EXPECT_EQ(FailAfterLooking(110).GetCode(), 110); }), 0);
+    const auto readOnce = [] { EXPECT_EQ(FailAfterLooking(110).GetCode(), 110); };
+    EXPECT_EQ(ThrownCode(readOnce), 0);
 }
 
 TEST(JResultTest, AssignmentOverUnreadErrorKeepsTheNewOne)
@@ -146,7 +148,8 @@ TEST(JResultTest, AssignmentOverUnreadErrorKeepsTheNewOne)
 TEST(JResultTest, AssignDropsTheOldErrorQuietly)
 {
     CJResult r(101);
-    EXPECT_EQ(ThrownCode([&] { EXPECT_EQ(r.Assign(102, 5), 1); }), 0);
+    const auto assignOver = [&] { EXPECT_EQ(r.Assign(102, 5), 1); };
+    EXPECT_EQ(ThrownCode(assignOver), 0);
     EXPECT_EQ(r.PeekError()->GetExtra1(), 5);
     EXPECT_TRUE(r.PeekError()->IsHeap());
     EXPECT_EQ(r.GetCode(), 102);

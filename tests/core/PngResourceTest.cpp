@@ -113,7 +113,7 @@ TEST_P(PngResourceConvert, FillsTheImageInTheKitsRowOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngResourceConvert, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CImageCase>& info) { return info.param.png.name; });
+                         [](const ::testing::TestParamInfo<CImageCase>& testInfo) { return testInfo.param.png.name; });
 
 // An empty kit image is an error of the packed-DIB import; the destination
 // keeps its pixels.

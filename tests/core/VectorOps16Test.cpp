@@ -150,13 +150,13 @@ std::vector<SCase<T>> Cases()
                                             static_cast<int>(x.taps.size()));
                              },
                              [](B& x) {
-                                 const int taps = static_cast<int>(x.taps.size());
-                                 if (x.outCount <= 0 || x.outCount != x.n - taps + 1)
+                                 const int tapCount = static_cast<int>(x.taps.size());
+                                 if (x.outCount <= 0 || x.outCount != x.n - tapCount + 1)
                                      return;
                                  for (int j = 0; j < x.outCount; ++j)
                                  {
                                      long long sum = 0;
-                                     for (int t = 0; t < taps; ++t)
+                                     for (int t = 0; t < tapCount; ++t)
                                          sum += std::llround(x.taps[t]) * x.b[t + j];
                                      x.a[j] = Wrap<T>(sum);
                                  }

@@ -177,7 +177,7 @@ TEST_P(ImagingKitDecode, OffersThePictureAsAPackedDib)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ImagingKitDecode, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CPngCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<CPngCase>& testInfo) { return testInfo.param.name; });
 
 CPngPicture RgbaPicture(bool text = false)
 {
