@@ -34,7 +34,7 @@ CMatrix3x3 Matrix(double a, double b, double c, double d, double e, double f, do
 // Matrices (destination to source) that always go through the sampler:
 // rotation with scale, upscale, a perspective with its horizon inside the
 // spans, singular ones, and a mirroring one whose spans run backwards.
-std::vector<CMatrix3x3> SamplingMatrices()
+[[maybe_unused]] std::vector<CMatrix3x3> SamplingMatrices()
 {
     const double c = std::cos(0.5) * 0.7;
     const double s = std::sin(0.5) * 0.7;
@@ -48,8 +48,8 @@ std::vector<CMatrix3x3> SamplingMatrices()
 
 // An image of the format; with viewTop > 0 a view of a taller image, so
 // bands start at another row of the view.
-std::unique_ptr<CRasterImage> MakeImage(int width, int height, int format, int viewTop, std::mt19937& rng,
-                                        CRasterImage& holder)
+[[maybe_unused]] std::unique_ptr<CRasterImage> MakeImage(int width, int height, int format, int viewTop,
+                                                         std::mt19937& rng, CRasterImage& holder)
 {
     auto image = std::make_unique<CRasterImage>();
     EXPECT_EQ(0, holder.Create(width, height + viewTop, format).GetCode());
