@@ -16,7 +16,7 @@ bool OsGetLeadByteRanges(int codePage, uint8_t ranges[kOsLeadByteEntries]) noexc
     return true;
 }
 
-bool OsIsLeadByte(int codePage, uint8_t byte) noexcept
+bool OsIsLeadByte(int codePage, uint8_t value) noexcept
 {
-    return IsDBCSLeadByteEx(static_cast<UINT>(codePage), byte) != FALSE;
+    return IsDBCSLeadByteEx(static_cast<UINT>(codePage), value) != FALSE;
 }

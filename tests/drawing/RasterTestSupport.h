@@ -23,9 +23,9 @@ namespace rastertest
 class CCoverageImage : public ISpanSink
 {
 public:
-    CCoverageImage(int left, int top, int width, int height)
-        : left(left), top(top), width(width), height(height),
-          pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0),
+    CCoverageImage(int windowLeft, int windowTop, int windowWidth, int windowHeight)
+        : left(windowLeft), top(windowTop), width(windowWidth), height(windowHeight),
+          pixels(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight), 0),
           written(pixels.size(), 0)
     {
     }
