@@ -14,7 +14,8 @@ import math
 import os
 import sys
 
-OUT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "artwork")
+from artwork_common import OUT_DIR, disc, rounded_rect, stadium, write_or_check
+
 SAMPLES = 4
 
 # Looks: (border, top fill, bottom fill, mark) as (r, g, b).
@@ -23,33 +24,13 @@ HOT = ((52, 116, 196), (250, 252, 255), (208, 226, 246), (28, 78, 150))
 PRESSED = ((30, 78, 146), (196, 216, 240), (160, 190, 228), (16, 46, 102))
 
 
-def rounded_rect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
-
-
-def disc(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
 def band(x0, y0, x1, y1):
     return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
 
 
 def polyline(points, width):
-    half = width / 2.0
-
-    def inside(x, y):
-        for (ax, ay), (bx, by) in zip(points, points[1:]):
-            dx, dy = bx - ax, by - ay
-            t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-            if (x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2 <= half * half:
-                return True
-        return False
-    return inside
+    pieces = [stadium(ax, ay, bx, by, width / 2.0) for (ax, ay), (bx, by) in zip(points, points[1:])]
+    return lambda x, y: any(inside(x, y) for inside in pieces)
 
 
 def vertical(top, bottom, y0, y1):
@@ -180,18 +161,11 @@ PICTURES = [
 
 def main(argv):
     check = "--check" in argv
-    os.makedirs(OUT_DIR, exist_ok=True)
     stale = []
     for rid, name, draw in PICTURES:
         path = os.path.join(OUT_DIR, "%d-%s.raw" % (rid, name))
-        data = draw()
-        if check:
-            with open(path, "rb") as f:
-                if f.read() != data:
-                    stale.append(path)
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
+        if write_or_check(path, draw(), check):
+            stale.append(path)
     for path in stale:
         print("stale: " + path, file=sys.stderr)
     return 1 if stale else 0

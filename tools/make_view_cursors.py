@@ -16,29 +16,9 @@ import os
 import struct
 import sys
 
-OUT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "artwork")
+from artwork_common import OUT_DIR, disc, rounded_rect, stadium, write_or_check
+
 SIZE = 32
-
-
-def disc(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def stadium(ax, ay, bx, by, r):
-    """Points within r of the segment a-b."""
-    def inside(x, y):
-        dx, dy = bx - ax, by - ay
-        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / float(dx * dx + dy * dy)))
-        return (x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2 <= r * r
-    return inside
-
-
-def rounded_rect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
 
 
 def render(shapes):
@@ -145,15 +125,8 @@ def main():
             print(name)
             print("\n".join(rows))
         data = cursor_file(rows, hotspot)
-        path = os.path.join(OUT_DIR, name)
-        if check:
-            with open(path, "rb") as f:
-                if f.read() != data:
-                    stale.append(name)
-        else:
-            os.makedirs(OUT_DIR, exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+        if write_or_check(os.path.join(OUT_DIR, name), data, check):
+            stale.append(name)
     if stale:
         print("stale: " + ", ".join(stale))
         return 1
