@@ -51,6 +51,29 @@ public:
     int Start(const CRasterSpan& s) const { return std::max(0, std::min(s.start, m_width)); }
     int End(const CRasterSpan& s) const { return std::max(0, std::min(s.end, m_width)); }
 
+    // Reads the `count` sub-rows of one output row, calling add(s, a, b) for
+    // each clamped span of sub-row s; low/high bound all spans (high < 0 when
+    // the band is empty).
+    template <class Add>
+    void ReadBand(int count, int* low, int* high, Add&& add)
+    {
+        *low = INT_MAX;
+        *high = -1;
+        for (int s = 0; s < count; ++s)
+        {
+            const CRasterSpan* spans = nullptr;
+            const int spanCount = Next(&spans);
+            for (int i = 0; i < spanCount; ++i)
+            {
+                const int a = Start(spans[i]);
+                const int b = End(spans[i]);
+                add(s, a, b);
+                *low = std::min(*low, a);
+                *high = std::max(*high, b);
+            }
+        }
+    }
+
 private:
     CSpanIterator* m_it;
     int m_width;
@@ -120,22 +143,12 @@ void ResolveBox(CSpanIterator* it, ISpanSink* sink)
     CSubRows sub(it, info.width);
     for (int first = 0; first < info.rows; first += n)
     {
-        int low = INT_MAX;
-        int high = -1;
-        for (int s = 0; s < n && first + s < info.rows; ++s)
-        {
-            const CRasterSpan* spans = nullptr;
-            const int count = sub.Next(&spans);
-            for (int i = 0; i < count; ++i)
-            {
-                const int a = sub.Start(spans[i]);
-                const int b = sub.End(spans[i]);
-                for (int x = a; x < b; ++x)
-                    ++counters[static_cast<size_t>(x)];
-                low = std::min(low, a);
-                high = std::max(high, b);
-            }
-        }
+        int low = 0;
+        int high = 0;
+        sub.ReadBand(std::min(n, info.rows - first), &low, &high, [&](int, int a, int b) {
+            for (int x = a; x < b; ++x)
+                ++counters[static_cast<size_t>(x)];
+        });
         if (high < 0)
             continue;
         const int g = n * (low / n);
@@ -177,30 +190,20 @@ void ResolveFixedCone(CSpanIterator* it, ISpanSink* sink)
     CSubRows sub(it, info.width);
     for (int first = 0; first < info.rows; first += n)
     {
-        int low = INT_MAX;
-        int high = -1;
-        for (int s = 0; s < n && first + s < info.rows; ++s)
-        {
-            const CRasterSpan* spans = nullptr;
-            const int count = sub.Next(&spans);
-            for (int i = 0; i < count; ++i)
+        int low = 0;
+        int high = 0;
+        sub.ReadBand(std::min(n, info.rows - first), &low, &high, [&](int s, int a, int b) {
+            for (int j = a; j < b; ++j)
             {
-                const int a = sub.Start(spans[i]);
-                const int b = sub.End(spans[i]);
-                for (int j = a; j < b; ++j)
-                {
-                    const int p = j / n;
-                    const CFixedConePair& here = table.pairs[s][j % n];
-                    const CFixedConePair& below = table.pairs[n - s][j % n];
-                    cur[p] = static_cast<uint16_t>(cur[p] + here.pixel);
-                    cur[p + 1] = static_cast<uint16_t>(cur[p + 1] + here.right);
-                    nxt[p] = static_cast<uint16_t>(nxt[p] + below.pixel);
-                    nxt[p + 1] = static_cast<uint16_t>(nxt[p + 1] + below.right);
-                }
-                low = std::min(low, a);
-                high = std::max(high, b);
+                const int p = j / n;
+                const CFixedConePair& here = table.pairs[s][j % n];
+                const CFixedConePair& below = table.pairs[n - s][j % n];
+                cur[p] = static_cast<uint16_t>(cur[p] + here.pixel);
+                cur[p + 1] = static_cast<uint16_t>(cur[p + 1] + here.right);
+                nxt[p] = static_cast<uint16_t>(nxt[p] + below.pixel);
+                nxt[p + 1] = static_cast<uint16_t>(nxt[p + 1] + below.right);
             }
-        }
+        });
         const int rangeLow = std::min(low, prevLow);
         const int rangeHigh = std::max(high, prevHigh);
         if (rangeHigh >= 0)
@@ -245,21 +248,11 @@ void ResolveKernel(CSpanIterator* it, ISpanSink* sink, int kind)
     CSubRows sub(it, info.width);
     for (int first = 0; first < info.rows; first += n)
     {
-        int low = INT_MAX;
-        int high = -1;
-        for (int s = 0; s < n && first + s < info.rows; ++s)
-        {
-            const CRasterSpan* spans = nullptr;
-            const int count = sub.Next(&spans);
-            for (int i = 0; i < count; ++i)
-            {
-                const int a = sub.Start(spans[i]);
-                const int b = sub.End(spans[i]);
-                std::fill(mask[s] + a, mask[s] + b, static_cast<uint16_t>(0xFFFF));
-                low = std::min(low, a);
-                high = std::max(high, b);
-            }
-        }
+        int low = 0;
+        int high = 0;
+        sub.ReadBand(std::min(n, info.rows - first), &low, &high, [&](int s, int a, int b) {
+            std::fill(mask[s] + a, mask[s] + b, static_cast<uint16_t>(0xFFFF));
+        });
         if (high < 0)
             continue;
         const int g = n * (low / n);
