@@ -1,5 +1,7 @@
 #include "ui/ZoomMath.h"
 
+#include "core/VectorOps16.h"
+
 #include <cmath>
 #include <limits>
 
@@ -10,18 +12,6 @@ const double kZoomTable[kZoomTableSize] = {
 
 namespace
 {
-
-// Truncation toward zero, saturating; NaN gives 0.
-int32_t TruncateToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
-}
 
 int32_t ClampToInt(int64_t value)
 {

@@ -5,10 +5,10 @@
 #include "core/PixelMath.h"
 #include "core/RowAccess.h"
 #include "core/SharedTables.h"
+#include "core/VectorOps16.h"
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,17 +22,6 @@ void ThrowIfFailed(CJResult result)
     const int code = result.GetCode();
     if (code != 0)
         throw CJException(code);
-}
-
-int32_t SaturateToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
 }
 
 // Views an image in a format while it lives (rows read only) and restores
@@ -67,8 +56,8 @@ private:
 // ceil(z s.bottom)) inside the visible rectangle; false when empty.
 bool ZoomedTarget(const CIntRect& s, const CIntRect& visible, double zoom, CIntRect& d)
 {
-    const CIntRect zoomed = {SaturateToInt(std::floor(zoom * s.left)), SaturateToInt(std::floor(zoom * s.top)),
-                             SaturateToInt(std::ceil(zoom * s.right)), SaturateToInt(std::ceil(zoom * s.bottom))};
+    const CIntRect zoomed = {TruncateToInt(std::floor(zoom * s.left)), TruncateToInt(std::floor(zoom * s.top)),
+                             TruncateToInt(std::ceil(zoom * s.right)), TruncateToInt(std::ceil(zoom * s.bottom))};
     return IntersectRects(&d, &zoomed, &visible);
 }
 
@@ -281,8 +270,8 @@ CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, double zoom, CVie
     if (!IntersectRects(&c, &clip, &area))
         return none;
     c = {c.left - offset.x, c.top - offset.y, c.right - offset.x, c.bottom - offset.y};
-    const CIntRect wanted = {SaturateToInt(std::floor(c.left / zoom)), SaturateToInt(std::floor(c.top / zoom)),
-                             SaturateToInt(std::ceil(c.right / zoom) + 1), SaturateToInt(std::ceil(c.bottom / zoom) + 1)};
+    const CIntRect wanted = {TruncateToInt(std::floor(c.left / zoom)), TruncateToInt(std::floor(c.top / zoom)),
+                             TruncateToInt(std::ceil(c.right / zoom) + 1), TruncateToInt(std::ceil(c.bottom / zoom) + 1)};
     const CIntRect bounds = {0, 0, size.cx, size.cy};
     CIntRect s;
     if (!IntersectRects(&s, &wanted, &bounds))
