@@ -4,7 +4,6 @@
 
 #include "drawing/NearestSampler.h"
 #include "drawing/SamplerKernels.h"
-#include "drawing/SamplerSpanLoop.h"
 
 namespace
 {
@@ -99,32 +98,6 @@ struct CBicubicKernel
     }
 };
 
-template <class Layout>
-void SampleBicubic(const CSpanLoopArgs& args)
-{
-    RunSpanLoop(CBicubicKernel<Layout>{Layout::kBytes}, args);
-}
-
-struct CSpanFnEntry
-{
-    int format;
-    SamplerSpanFn fn;
-};
-
-constexpr CSpanFnEntry kBicubicSpanFns[] = {
-    {keFormatGrey, SampleBicubic<CLayoutGrey>},
-    {keFormatGreyA, SampleBicubic<CLayoutGreyA>},
-    {keFormatBGR, SampleBicubic<CLayoutBGR>},
-    {keFormatBGRA, SampleBicubic<CLayoutBGRA>},
-    {keFormatBGRxA, SampleBicubic<CLayoutBGRxA>},
-    {keFormatGrey_u16, SampleBicubic<CLayoutGrey16>},
-    {keFormatGreyA_u16, SampleBicubic<CLayoutGreyA16>},
-    {keFormatBGR_u16, SampleBicubic<CLayoutBGR16>},
-    {keFormatBGRA_u16, SampleBicubic<CLayoutBGRA16>},
-    {keFormatBGRxA_u16, SampleBicubic<CLayoutBGRxA16>},
-    {keFormatNone, nullptr},
-};
-
 }  // namespace
 
 const CCubicWeights& GetCubicWeights()
@@ -147,10 +120,7 @@ void CBicubicSampler::SampleSpan(const CBandDescriptor& job, const CSamplePoint*
 
 SamplerSpanFn GetBicubicSpanFn(int format)
 {
-    for (const CSpanFnEntry* e = kBicubicSpanFns; e->fn != nullptr; ++e)
-        if (e->format == format)
-            return e->fn;
-    return nullptr;
+    return FindKernelSpanFn<CBicubicKernel>(format);
 }
 
 CSampler* CreateBicubicSampler(int format, int wrapMode, uint32_t color)

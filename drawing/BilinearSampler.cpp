@@ -4,7 +4,6 @@
 
 #include "drawing/NearestSampler.h"
 #include "drawing/SamplerKernels.h"
-#include "drawing/SamplerSpanLoop.h"
 
 namespace
 {
@@ -81,32 +80,6 @@ struct CBilinearKernel
     }
 };
 
-template <class Layout>
-void SampleBilinear(const CSpanLoopArgs& args)
-{
-    RunSpanLoop(CBilinearKernel<Layout>{Layout::kBytes}, args);
-}
-
-struct CSpanFnEntry
-{
-    int format;
-    SamplerSpanFn fn;
-};
-
-constexpr CSpanFnEntry kBilinearSpanFns[] = {
-    {keFormatGrey, SampleBilinear<CLayoutGrey>},
-    {keFormatGreyA, SampleBilinear<CLayoutGreyA>},
-    {keFormatBGR, SampleBilinear<CLayoutBGR>},
-    {keFormatBGRA, SampleBilinear<CLayoutBGRA>},
-    {keFormatBGRxA, SampleBilinear<CLayoutBGRxA>},
-    {keFormatGrey_u16, SampleBilinear<CLayoutGrey16>},
-    {keFormatGreyA_u16, SampleBilinear<CLayoutGreyA16>},
-    {keFormatBGR_u16, SampleBilinear<CLayoutBGR16>},
-    {keFormatBGRA_u16, SampleBilinear<CLayoutBGRA16>},
-    {keFormatBGRxA_u16, SampleBilinear<CLayoutBGRxA16>},
-    {keFormatNone, nullptr},
-};
-
 }  // namespace
 
 CBilinearSampler::CBilinearSampler(int format, int wrapMode, uint32_t background, SamplerSpanFn spanFn)
@@ -124,10 +97,7 @@ void CBilinearSampler::SampleSpan(const CBandDescriptor& job, const CSamplePoint
 
 SamplerSpanFn GetBilinearSpanFn(int format)
 {
-    for (const CSpanFnEntry* e = kBilinearSpanFns; e->fn != nullptr; ++e)
-        if (e->format == format)
-            return e->fn;
-    return nullptr;
+    return FindKernelSpanFn<CBilinearKernel>(format);
 }
 
 CSampler* CreateBilinearSampler(int format, int wrapMode, uint32_t color)

@@ -1,10 +1,14 @@
 // Pixel layouts shared by the interpolating kernels: channel count, channel
-// type and whether the last channel is a straight alpha.
+// type and whether the last channel is a straight alpha; and each format's
+// span function for a kernel family.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "core/PixelFormat.h"
+#include "drawing/SamplerSpanLoop.h"
 
 template <int Channels, typename T, bool StraightAlpha>
 struct CSampleLayout
@@ -40,3 +44,38 @@ using CLayoutGreyA16 = CSampleLayout<2, uint16_t, true>;
 using CLayoutBGR16 = CSampleLayout<3, uint16_t, false>;
 using CLayoutBGRA16 = CSampleLayout<4, uint16_t, true>;
 using CLayoutBGRxA16 = CSampleLayout<4, uint16_t, false>;
+
+using SamplerSpanFn = void (*)(const CSpanLoopArgs& args);
+
+template <template <class> class Kernel, class Layout>
+void RunKernelSpan(const CSpanLoopArgs& args)
+{
+    RunSpanLoop(Kernel<Layout>{Layout::kBytes}, args);
+}
+
+// Kernel<Layout>'s span function for one of the formats above, else null.
+template <template <class> class Kernel>
+SamplerSpanFn FindKernelSpanFn(int format)
+{
+    struct CEntry
+    {
+        int format;
+        SamplerSpanFn fn;
+    };
+    static constexpr CEntry kEntries[] = {
+        {keFormatGrey, RunKernelSpan<Kernel, CLayoutGrey>},
+        {keFormatGreyA, RunKernelSpan<Kernel, CLayoutGreyA>},
+        {keFormatBGR, RunKernelSpan<Kernel, CLayoutBGR>},
+        {keFormatBGRA, RunKernelSpan<Kernel, CLayoutBGRA>},
+        {keFormatBGRxA, RunKernelSpan<Kernel, CLayoutBGRxA>},
+        {keFormatGrey_u16, RunKernelSpan<Kernel, CLayoutGrey16>},
+        {keFormatGreyA_u16, RunKernelSpan<Kernel, CLayoutGreyA16>},
+        {keFormatBGR_u16, RunKernelSpan<Kernel, CLayoutBGR16>},
+        {keFormatBGRA_u16, RunKernelSpan<Kernel, CLayoutBGRA16>},
+        {keFormatBGRxA_u16, RunKernelSpan<Kernel, CLayoutBGRxA16>},
+    };
+    for (const CEntry& e : kEntries)
+        if (e.format == format)
+            return e.fn;
+    return nullptr;
+}
