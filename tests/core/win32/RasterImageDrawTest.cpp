@@ -7,54 +7,19 @@
 
 #include "core/RasterImage.h"
 #include "core/RowAccess.h"
+#include "support/win32/DibSectionDc.h"
 
 namespace
 {
 constexpr uint32_t kUntouched = 0x00FE01FE;
 
-// A top-down 32-bit DIB section selected into a memory DC.
-class CDrawTarget
+// Stretched draws copy colours rather than blend rows.
+struct CDrawTarget : CDibSectionDc
 {
-public:
-    CDrawTarget(int width, int height) : m_width(width)
+    CDrawTarget(int width, int height) : CDibSectionDc(width, height, kUntouched)
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_bits = static_cast<uint32_t*>(bits);
-        m_dc = CreateCompatibleDC(nullptr);
-        m_old = SelectObject(m_dc, m_bitmap);
-        SetStretchBltMode(m_dc, COLORONCOLOR);
-        for (int i = 0; i < width * height; ++i)
-            m_bits[i] = kUntouched;
+        SetStretchBltMode(Dc(), COLORONCOLOR);
     }
-    ~CDrawTarget()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-        DeleteObject(m_bitmap);
-    }
-
-    HDC Dc() const { return m_dc; }
-    // 0x00RRGGBB
-    uint32_t At(int x, int y) const
-    {
-        GdiFlush();
-        return m_bits[y * m_width + x] & 0xFFFFFFu;
-    }
-
-private:
-    int m_width;
-    HBITMAP m_bitmap = nullptr;
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
-    uint32_t* m_bits = nullptr;
 };
 
 void Randomize(CRasterImage& image, std::mt19937& rng)

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/win32/DibSectionDc.h"
+
 namespace
 {
 
@@ -40,23 +42,7 @@ std::vector<uint32_t> Snapshot(CWnd& wnd, SIZE& size)
 {
     const RECT client = wnd.GetClientRect();
     size = {client.right, client.bottom};
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    wnd.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size.cx * size.cy);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
+    return PrintClient(wnd.m_hWnd);
 }
 
 // The snapshot pixel of stripe x: red in the high byte.

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "support/win32/DibSectionDc.h"
+
 namespace
 {
 
@@ -13,39 +15,9 @@ constexpr int kDeviceWidth = 20;
 constexpr int kDeviceHeight = 16;
 constexpr uint32_t kBackdrop = 0x00123456u;
 
-// A memory device context over a top-down 32-bit section, filled with kBackdrop.
-struct CMemoryDevice
+struct CMemoryDevice : CDibSectionDc
 {
-    CMemoryDevice()
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kDeviceWidth;
-        info.bmiHeader.biHeight = -kDeviceHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        old = SelectObject(dc, bitmap);
-        for (int i = 0; i < kDeviceWidth * kDeviceHeight; ++i)
-            bits[i] = kBackdrop;
-    }
-    ~CMemoryDevice()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    uint32_t At(int x, int y) const
-    {
-        GdiFlush();
-        return bits[y * kDeviceWidth + x] & 0x00FFFFFFu;
-    }
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    uint32_t* bits = nullptr;
+    CMemoryDevice() : CDibSectionDc(kDeviceWidth, kDeviceHeight, kBackdrop) {}
 };
 
 // Surface pixel (x, y) = red 10 y + 1, green 10 x + 1, blue 7.
@@ -80,10 +52,10 @@ TEST(DibSurfaceDraw, CopiesTheRowsInsideAPartialClip)
         RECT visible = {0, 0, kDeviceWidth, kDeviceHeight};
         if (!IsRectEmpty(&c.clip))
         {
-            IntersectClipRect(device.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+            IntersectClipRect(device.Dc(), c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
             visible = c.clip;
         }
-        surface.Draw(device.dc);
+        surface.Draw(device.Dc());
         for (int y = 0; y < kDeviceHeight; ++y)
             for (int x = 0; x < kDeviceWidth; ++x)
             {
@@ -102,7 +74,7 @@ TEST(DibSurfaceDraw, NothingWithoutPixelsOrDevice)
 {
     CMemoryDevice device;
     CDibSurface empty;
-    empty.Draw(device.dc);
+    empty.Draw(device.Dc());
     empty.Draw(nullptr);
     for (int y = 0; y < kDeviceHeight; ++y)
         for (int x = 0; x < kDeviceWidth; ++x)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "support/win32/DibSectionDc.h"
 #include "ui/SkinTestSupport.h"
 
 namespace
@@ -16,34 +17,9 @@ constexpr int kDeviceWidth = 12;
 constexpr int kDeviceHeight = 10;
 constexpr uint32_t kBackdrop = 0x00FEFEFEu;
 
-// A memory device context over a top-down 32-bit section filled with kBackdrop.
-struct CMemoryDevice
+struct CMemoryDevice : CDibSectionDc
 {
-    CMemoryDevice()
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kDeviceWidth, -kDeviceHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        old = SelectObject(dc, bitmap);
-        for (int i = 0; i < kDeviceWidth * kDeviceHeight; ++i)
-            bits[i] = kBackdrop;
-    }
-    ~CMemoryDevice()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    uint32_t At(int x, int y) const
-    {
-        GdiFlush();
-        return bits[y * kDeviceWidth + x] & 0x00FFFFFFu;
-    }
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    uint32_t* bits = nullptr;
+    CMemoryDevice() : CDibSectionDc(kDeviceWidth, kDeviceHeight, kBackdrop) {}
 };
 
 // Picture pixel (x, y) seen from the top-left: red 40 x + 10, green 50 y + 20, blue 99.
@@ -124,8 +100,8 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         // Whole picture at (2, 1): no rectangles given means the clip box
         // and the whole bitmap, so clip the device first.
         CMemoryDevice device;
-        IntersectClipRect(device.dc, 2, 1, 6, 4);
-        EXPECT_TRUE(f.dib.Draw(device.dc, nullptr, nullptr));
+        IntersectClipRect(device.Dc(), 2, 1, 6, 4);
+        EXPECT_TRUE(f.dib.Draw(device.Dc(), nullptr, nullptr));
         ExpectDevice(device, [](int x, int y, int& px, int& py) {
             px = x - 2, py = y - 1;
             return x >= 2 && x < 6 && y >= 1 && y < 4;
@@ -136,7 +112,7 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         // top-left piece.
         CMemoryDevice device;
         const RECT dest = {5, 5, 7, 6}, source = {1, 1, 4, 3};
-        EXPECT_TRUE(f.dib.Draw(device.dc, &dest, &source));
+        EXPECT_TRUE(f.dib.Draw(device.Dc(), &dest, &source));
         ExpectDevice(device, [](int x, int y, int& px, int& py) {
             px = x - 5 + 1, py = y - 5 + 1;
             return x >= 5 && x < 7 && y == 5;
@@ -148,7 +124,7 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         CMemoryDevice device;
         f.dib.SetDrawMode(keDrawTiled);
         const RECT dest = {0, 0, 5, 3}, source = {1, 0, 3, 2};
-        EXPECT_TRUE(f.dib.Draw(device.dc, &dest, &source));
+        EXPECT_TRUE(f.dib.Draw(device.Dc(), &dest, &source));
         ExpectDevice(device, [](int x, int y, int& px, int& py) {
             px = 1 + x % 2, py = y % 2;
             return x < 5 && y < 3;
@@ -159,14 +135,14 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         CMemoryDevice device;
         f.dib.SetDrawMode(keDrawStretched);
         const RECT dest = {0, 0, 8, 6};
-        EXPECT_TRUE(f.dib.Draw(device.dc, &dest, nullptr));
+        EXPECT_TRUE(f.dib.Draw(device.Dc(), &dest, nullptr));
         ExpectDevice(device, [](int x, int y, int& px, int& py) {
             px = x / 2, py = y / 2;
             return x < 8 && y < 6;
         }, "stretched");
         CMemoryDevice pieceDevice;
         const RECT pieceDest = {2, 2, 6, 6}, piece = {2, 1, 4, 3};
-        EXPECT_TRUE(f.dib.Draw(pieceDevice.dc, &pieceDest, &piece));
+        EXPECT_TRUE(f.dib.Draw(pieceDevice.Dc(), &pieceDest, &piece));
         ExpectDevice(pieceDevice, [](int x, int y, int& px, int& py) {
             px = 2 + (x - 2) / 2, py = 1 + (y - 2) / 2;
             return x >= 2 && x < 6 && y >= 2 && y < 6;
@@ -176,7 +152,7 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         CMemoryDevice device;
         f.dib.SetDrawMode(5);
         const RECT dest = {0, 0, 4, 3};
-        EXPECT_FALSE(f.dib.Draw(device.dc, &dest, nullptr));
+        EXPECT_FALSE(f.dib.Draw(device.Dc(), &dest, nullptr));
         ExpectDevice(device, [](int, int, int&, int&) { return false; }, "unknown mode");
     }
 }
@@ -209,7 +185,7 @@ TEST(EZDib, PaletteBitmapsAndSaving)
     EXPECT_EQ(f.dib.GetPalette()->GetEntryCount(), 3);
     CMemoryDevice device;
     const RECT dest = {0, 0, width, height};
-    EXPECT_TRUE(f.dib.Draw(device.dc, &dest, nullptr));
+    EXPECT_TRUE(f.dib.Draw(device.Dc(), &dest, nullptr));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             EXPECT_EQ(device.At(x, y), colours[(x + y) % 3]) << x << "," << y;
@@ -238,7 +214,7 @@ TEST(EZDib, BadFilesLoadNothing)
         EXPECT_FALSE(f.dib.IsDib());
         EXPECT_EQ(f.dib.GetSafeHandle(), nullptr);
         CMemoryDevice device;
-        EXPECT_FALSE(f.dib.Draw(device.dc, nullptr, nullptr));
+        EXPECT_FALSE(f.dib.Draw(device.Dc(), nullptr, nullptr));
         EXPECT_FALSE(f.dib.SaveFile((f.scratch.Folder() + "\\out.bmp").c_str()));
     }
     CEZDib missing;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "support/win32/DibSectionDc.h"
+
 #if defined(CLARIVEX_MODULE_FILE)
 
 namespace
@@ -86,25 +88,7 @@ void FillBgr(CRasterImage& image, int width, int height, uint8_t b, uint8_t g, u
 // The client pixels as 0x00RRGGBB, drawn through WM_PRINTCLIENT.
 std::vector<uint32_t> Snapshot(CWnd& wnd)
 {
-    const RECT client = wnd.GetClientRect();
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    wnd.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    const uint32_t* first = static_cast<const uint32_t*>(bits);
-    std::vector<uint32_t> pixels(first, first + client.right * client.bottom);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
+    return PrintClient(wnd.m_hWnd);
 }
 
 class ToolViewTest : public ::testing::Test
