@@ -73,7 +73,9 @@ public:
     int m_accelCommands = 0;
     int m_continueCalls = 0;
     int m_idleContinueCalls = 0;  // calls made with nothing queued
-    int m_endAfterIdleCalls = 0;  // > 0: ends itself after that many
+    int m_endAfterIdleCalls = 0;  // > 0: ends itself after that many, once the bar saw an idle pass since the second
+    int m_barUpdatesAtSecondIdle = 0;
+    bool m_ended = false;
     bool m_updateControls = false;
     EThrowFrom m_throwFrom = EThrowFrom::Nothing;
     int m_okCalls = 0;
@@ -95,10 +97,18 @@ public:
         if (GetQueueStatus(QS_ALLINPUT) == 0)
         {
             ++m_idleContinueCalls;
-            if (m_idleContinueCalls == 2 && m_atSecondIdle)
-                m_atSecondIdle(*this);
-            if (m_endAfterIdleCalls > 0 && m_idleContinueCalls == m_endAfterIdleCalls)
+            if (m_idleContinueCalls == 2)
             {
+                m_barUpdatesAtSecondIdle = m_bar.m_idleUpdates;
+                if (m_atSecondIdle)
+                    m_atSecondIdle(*this);
+            }
+            // How many empty-queue checks come before an idle pass depends on
+            // timer timing, so the end also waits for the bar's next update.
+            if (m_endAfterIdleCalls > 0 && m_idleContinueCalls >= m_endAfterIdleCalls &&
+                m_bar.m_idleUpdates > m_barUpdatesAtSecondIdle && !m_ended)
+            {
+                m_ended = true;
                 if (m_atEnd)
                     m_atEnd(*this);
                 EndDialog(IDOK);
@@ -258,7 +268,7 @@ TEST(ModalLoop, IdlePassesAskContinueModalAndUpdateCommandStates)
         focusLeftCheckBox = ::GetFocus() != Item(d, IDC_TEST_CHECK) && ::GetFocus() != nullptr;
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_idleContinueCalls, 4);
+    EXPECT_GE(dlg.m_idleContinueCalls, 4);
     EXPECT_GT(dlg.m_continueCalls, dlg.m_idleContinueCalls) << "asked after messages too";
     EXPECT_GE(dlg.m_bar.m_idleUpdates, 1);
 
