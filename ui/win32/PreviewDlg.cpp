@@ -187,9 +187,10 @@ bool CPreviewDlg::InitPreview()
     int labelTop = 0;
     if (m_presetsShown)
     {
-        // Picture buttons take these over once they exist; plain ones work.
         m_savePreset.SubclassDlgItem(kPresetSaveId, this);
+        m_savePreset.SetImage(104);
         m_deletePreset.SubclassDlgItem(kPresetDeleteId, this);
+        m_deletePreset.SetImage(103);
         if (m_presets.SubclassDlgItem(kPresetComboId, this))
             FillPresets();
     }

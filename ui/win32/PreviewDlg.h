@@ -18,6 +18,7 @@
 #include "platform/win32/Controls.h"
 #include "platform/win32/SizeGrip.h"
 #include "ui/DialogLayout.h"
+#include "ui/win32/ImageButton.h"
 #include "ui/win32/ProgressDlg.h"
 #include "ui/win32/ToolView.h"
 
@@ -124,9 +125,8 @@ protected:
     bool m_presetsShown = true;
     bool m_zoomFloor = false;
     bool m_closing = false;
-    // The preset buttons: plain buttons until picture buttons exist.
-    CButton m_savePreset;
-    CButton m_deletePreset;
+    CImageButton m_savePreset;
+    CImageButton m_deletePreset;
     CComboBox m_presets;
     CControlRectMap m_rects;
     std::string m_presetsFolder;

@@ -7,9 +7,14 @@
 #include <cwctype>
 #include <vector>
 
+#include "compositing/LayerBlend.h"
+#include "core/RasterImage.h"
+#include "core/RowPipe.h"
+#include "core/SharedTables.h"
 #include "platform/OsShell.h"
 #include "platform/win32/Dialog.h"
 #include "platform/win32/Framework.h"
+#include "ui/win32/ImageButton.h"
 #include "ui/win32/LogoLink.h"
 #include "ui/win32/StateButton.h"
 
@@ -373,6 +378,140 @@ TEST_F(Buttons, LogoLinkOpensTheMakersAddressThroughTheShellSeam)
     EXPECT_GT(clear, 0);
     EXPECT_GT(solid, 0);
     logo.UnsubclassWindow();
+}
+
+// The parent's background at the button's place with the classic face on it.
+void PaintFace(CCommandDialog& dialog, const CCanvas& canvas, int left, int top, int look, bool focus = false)
+{
+    SetViewportOrgEx(canvas.dc, -left, -top, nullptr);
+    dialog.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc), 0);
+    SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
+    const RECT rect = {0, 0, canvas.w, canvas.h};
+    DrawClassicButtonFrame(canvas.dc, look, rect, focus);
+    GdiFlush();
+}
+
+TEST_F(Buttons, ImageButtonBlendsItsPictureOverTheFace)
+{
+    // The lightness blend reads the shared tables, set up at library start.
+    ASSERT_EQ(InitRowOpTables(), 0);
+    const bool themes = LoadTheme();
+    CImageButton button;
+    EXPECT_EQ(IsThemed(), themes);
+    SetThemed(false);
+    // Odd spare room in both directions, so the centring is pinned.
+    constexpr int kW = 27, kH = 25;
+    ASSERT_TRUE(button.SubclassWindow(Template(L"BUTTON", BS_PUSHBUTTON, 1108, kW, kH)));
+    ASSERT_EQ(button.SetImage(104), 0);
+    const CRasterImage& picture = button.GetPicture();
+    ASSERT_EQ(picture.GetWidth(), 16);
+    ASSERT_EQ(picture.GetHeight(), 16);
+
+    struct CLookCase
+    {
+        const char* name;
+        UINT state;
+        bool press;
+        int look;
+        int mode;
+        int opacity;
+        int shift;
+    };
+    const CLookCase cases[] = {
+        {"normal", 0, false, keButtonNormal, keBlendModeNormal, 200, 0},
+        {"focused", ODS_FOCUS, false, keButtonNormal, keBlendModeNormal, 200, 0},
+        {"pressed", 0, true, keButtonPressed, keBlendModeNormal, 255, 1},
+        {"disabled", ODS_DISABLED, false, keButtonDisabled, keBlendModeLightnessHLS, 100, 0},
+    };
+    for (const CLookCase& c : cases)
+    {
+        if (c.press)
+            button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        CCanvas painted(kW, kH), expected(kW, kH);
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = 1108;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = c.state;
+        item.hwndItem = button.m_hWnd;
+        item.hDC = painted.dc;
+        item.rcItem = {0, 0, kW, kH};
+        button.DrawItem(&item);
+        if (c.press)
+            button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
+
+        // The reference: the face as an opaque top-down image, and each
+        // screen row of the picture (stored bottom line first) blended in.
+        PaintFace(dialog, expected, 100, 40, c.look, (c.state & ODS_FOCUS) != 0);
+        for (int i = 0; i < kW * kH; ++i)
+            expected.bits[i] |= 0xFF000000u;
+        CRasterImage face;
+        ASSERT_EQ(face.Attach(kW, kH, expected.bits, kW * 4, keFormatBGRA).GetCode(), 0);
+        const int left = (kW - 16) / 2 + c.shift, top = (kH - 16) / 2 + c.shift;
+        for (int row = 0; row < 16; ++row)
+        {
+            CRowOpLayerBlend blend(c.mode);
+            blend.opacity = c.opacity;
+            const CIntRect dest = {left, top + row, left + 16, top + row + 1};
+            const CIntRect source = {0, 15 - row, 16, 16 - row};
+            ASSERT_TRUE(ApplyRowOp(&blend, &face, &picture, &dest, &source, nullptr));
+        }
+        face.Free();
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                differing += painted.At(x, y) != expected.At(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+        // Upright: the disk's dark shutter is near its top edge.
+        if (c.opacity == 255)
+        {
+            EXPECT_EQ(painted.At(left + 10, top + 3), 0x3C465Au) << c.name;
+        }
+        // The picture really shows: the face alone differs from it.
+        CCanvas bare(kW, kH);
+        PaintFace(dialog, bare, 100, 40, c.look, (c.state & ODS_FOCUS) != 0);
+        EXPECT_NE(bare.Pixels(), painted.Pixels()) << c.name;
+    }
+    EXPECT_FALSE(button.IsPressed());
+    button.UnsubclassWindow();
+}
+
+TEST_F(Buttons, ImageButtonSizesToItsPictureAndDrawsAFaceWithoutOne)
+{
+    CImageButton button;
+    SetThemed(false);
+    ASSERT_TRUE(button.SubclassWindow(Template(L"BUTTON", BS_PUSHBUTTON, 1109, 60, 20)));
+    // Sizing without a picture leaves the window alone.
+    button.SizeToPicture(true);
+    EXPECT_EQ(button.GetClientRect().right, 60);
+
+    // A missing picture: the loader's error, and the plain face is drawn.
+    EXPECT_EQ(button.SetImage(4242), 201);
+    EXPECT_FALSE(button.GetPicture().HasPixels());
+    CCanvas painted(60, 20), expected(60, 20);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.hwndItem = button.m_hWnd;
+    item.hDC = painted.dc;
+    item.rcItem = {0, 0, 60, 20};
+    button.SetWindowText("");
+    button.DrawItem(&item);
+    const RECT rect = {0, 0, 60, 20};
+    DrawClassicButtonFrame(expected.dc, keButtonNormal, rect, false);
+    EXPECT_EQ(painted.Pixels(), expected.Pixels());
+
+    ASSERT_EQ(button.SetImage(103), 0);
+    RECT before = button.GetWindowRect();
+    dialog.ScreenToClient(&before);
+    button.SizeToPicture(true);
+    RECT after = button.GetWindowRect();
+    dialog.ScreenToClient(&after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, 16 + 4);
+    EXPECT_EQ(after.bottom - after.top, 16 + 4);
+    EXPECT_TRUE(button.GetSizeToPicture());
+    button.UnsubclassWindow();
 }
 
 #endif
