@@ -8,27 +8,40 @@
 #include "filter/SharpenEngine.h"
 #include "filter/SharpenPlanes.h"
 
+#include <limits>
 #include <vector>
 
 namespace
 {
 
-// Mostly the filter's range, sometimes far outside it (up to `reach`).
-double ConsumeSetting(FuzzedDataProvider& in, double low, double high, double reach)
+// Mostly the filter's range, sometimes any double (infinities and NaN too).
+double ConsumeSetting(FuzzedDataProvider& in, double low, double high)
 {
-    if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
-        return in.ConsumeFloatingPointInRange(low < 0.0 ? -reach : low, reach);
-    return in.ConsumeFloatingPointInRange(low, high);
+    switch (in.ConsumeIntegralInRange<int>(0, 7))
+    {
+    case 0: return in.ConsumeFloatingPoint<double>();
+    case 1: return std::numeric_limits<double>::quiet_NaN();
+    case 2: return in.ConsumeBool() ? std::numeric_limits<double>::infinity() : -1e300;
+    case 3: return in.ConsumeFloatingPointInRange(-1e4, 1e4);
+    default: return in.ConsumeFloatingPointInRange(low, high);
+    }
+}
+
+// Mostly the filter's range, sometimes any int.
+int32_t ConsumeInteger(FuzzedDataProvider& in, int32_t low, int32_t high)
+{
+    return in.ConsumeIntegralInRange<int>(0, 3) == 0 ? in.ConsumeIntegral<int32_t>()
+                                                     : in.ConsumeIntegralInRange<int32_t>(low, high);
 }
 
 void FuzzPlane(FuzzedDataProvider& in)
 {
     const int columns = in.ConsumeIntegralInRange<int>(1, 40);
     const int rows = in.ConsumeIntegralInRange<int>(1, 40);
-    const double window = ConsumeSetting(in, -30.0, 30.0, 1e4);
-    const double c = ConsumeSetting(in, 0.0, 10.0, 100.0);
-    const double k = ConsumeSetting(in, 0.0, 5.0, 1e4);
-    const double threshold = ConsumeSetting(in, -1.0, 300.0, 1e6);
+    const double window = ConsumeSetting(in, -30.0, 30.0);
+    const double c = ConsumeSetting(in, 0.0, 10.0);
+    const double k = ConsumeSetting(in, 0.0, 5.0);
+    const double threshold = ConsumeSetting(in, -1.0, 300.0);
     uint8_t** source = AllocBytePlane(rows, columns);
     uint8_t** destination = AllocBytePlane(rows, columns);
     if (source && destination)
@@ -49,10 +62,10 @@ void FuzzEngine(FuzzedDataProvider& in)
     const int width = in.ConsumeIntegralInRange<int>(1, 32);
     const int height = in.ConsumeIntegralInRange<int>(1, 32);
     CSharpenSettings settings;
-    settings.radius = ConsumeSetting(in, 0.0, 10.0, 1e4);
-    settings.edgeSharpness = int32_t(ConsumeSetting(in, 0.0, 100.0, 1e3));
-    settings.lineContrast = int32_t(ConsumeSetting(in, 0.0, 500.0, 1e6));
-    settings.noiseThreshold = ConsumeSetting(in, 0.0, 150.0, 1e6);
+    settings.radius = ConsumeSetting(in, 0.0, 10.0);
+    settings.edgeSharpness = ConsumeInteger(in, 0, 100);
+    settings.lineContrast = ConsumeInteger(in, 0, 500);
+    settings.noiseThreshold = ConsumeSetting(in, 0.0, 150.0);
     settings.preventNoise = in.ConsumeIntegralInRange<int32_t>(-1, 2);
     CRasterImage source;
     CRasterImage destination;
