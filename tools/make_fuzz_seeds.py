@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/).
 
-PNG seeds are small pictures of every colour type, made here from scratch;
-the other targets read their inputs through a byte reader, so their seeds
-are short deterministic byte strings that reach the main paths.
+PNG and bitmap seeds are small pictures made here from scratch, preset and
+skin seeds short texts; the other targets read their inputs through a byte
+reader, so their seeds are short deterministic byte strings that reach the
+main paths.
 """
 import os
 import random
@@ -43,6 +44,36 @@ def png_seeds():
     return seeds
 
 
+def bmp(width, height, bits, palette, rows):
+    stride = ((width * bits + 31) // 32) * 4
+    pixels = b"".join(row.ljust(stride, b"\x00") for row in rows)
+    table = b"".join(bytes([b, g, r, 0]) for (r, g, b) in palette)
+    offset = 14 + 40 + len(table)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(pixels), 2835, 2835, len(palette), 0)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + table + pixels
+
+
+def skin_seeds():
+    return {
+        "ini": b"Main\\ABack\\B[Main]\nBack = 10, 20 ; where it goes\nColor=255,128,7\nSize = 300px\n[other]\nName =  Plain \n",
+        "ini_empty_key": b"\\A\\B[]\n= 5\n;only a comment\n",
+        "bmp24": bmp(2, 2, 24, [], [b"\x00\x00\xff\xff\xff\xff", b"\x10\x20\x30\x40\x50\x60"]),
+        "bmp8": bmp(3, 1, 8, [(0, 0, 0), (255, 0, 0), (0, 255, 0)], [b"\x00\x01\x02"]),
+        "bmp1": bmp(9, 2, 1, [(0, 0, 0), (255, 255, 255)], [b"\xa5\x80", b"\x3c\x00"]),
+        "bmp_short": bmp(4, 4, 24, [], [b"\x01" * 12] * 4)[:70],
+    }
+
+
+def preset_seeds():
+    return {
+        "filter": b"Clarivex\n\tRadius : 4\n\tEdgeSharpness : 55\n\tLineContrast : 321\n\tNoiseLevel : 2.5\n"
+                  b"\tNoiseFactor : 150\n\tPreventNoiseAmplification : False\n\tRemoveJPEG : True\n",
+        "odd": b"Other\n\tRadius : 15\n\tNoiseLevel : 60\nno separator\n\tRemoveJPEG : maybe\n\tradius : 3\n"
+               b"\tNoiseFactor : -7abc\n\tEdgeSharpness :\n",
+        "crlf": b"Clarivex\r\n\tRadius : 9\r\n\tNoiseLevel : 1e1\r\n\tLineContrast : 99999999999\r\n",
+    }
+
+
 def byte_seeds(name, count, length, rng):
     return {"%s%02d" % (name, i): bytes(rng.randrange(256) for _ in range(length + i * 7)) for i in range(count)}
 
@@ -63,6 +94,8 @@ def main():
         "SharpenEngineFuzz": byte_seeds("engine", 6, 96, rng),
         "LayerBlendFuzz": byte_seeds("blend", 8, 80, rng),
         "ResampleFuzz": byte_seeds("resample", 8, 80, rng),
+        "PresetsFuzz": preset_seeds(),
+        "SkinFileFuzz": skin_seeds(),
     }
     for target, seeds in corpora.items():
         folder = os.path.join(ROOT, target)
