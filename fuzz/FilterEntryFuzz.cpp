@@ -1,8 +1,8 @@
 // The whole filter through its entry, natively: Prepare with a fuzzed
 // scripting descriptor, Continue over a fuzzed record, Finish.
+#include "fuzz/FuzzDescriptor.h"
 #include "fuzz/FuzzRecord.h"
 
-#include "filter/FakeDescriptor.h"
 #include "filter/ScriptParams.h"
 #include "filter/SharpenApp.h"
 
@@ -20,13 +20,13 @@ CSharpenApp& App()
     return *app;
 }
 
-CFakeItem ConsumeItem(FuzzedDataProvider& in)
+CFuzzItem ConsumeItem(FuzzedDataProvider& in)
 {
     static const PICode kKeys[] = {kScriptKeyRadius,      kScriptKeyEdgeSharpness, kScriptKeyLineContrast,
                                    kScriptKeyPreventNoise, kScriptKeyNoiseFactor,  kScriptKeyNoiseLevel,
                                    kScriptKeyRemoveJpeg};
     static const PICode kTypes[] = {kTypeInteger, kTypeFloat, kTypeBoolean};
-    CFakeItem item{};
+    CFuzzItem item{};
     item.key = PICode(PickOrAny(in, kKeys));
     item.type = PICode(PickOrAny(in, kTypes));
     item.integer = in.ConsumeIntegralInRange<int>(0, 3) == 0 ? in.ConsumeIntegral<int32_t>()
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CSharpenApp& app = App();
     FuzzedDataProvider in(data, size);
-    CFakeDescriptorHost host;
+    CFuzzDescriptorHost host;
     const int items = in.ConsumeIntegralInRange<int>(0, 9);
     for (int i = 0; i < items; ++i)
         host.items.push_back(ConsumeItem(in));
