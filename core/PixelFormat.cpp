@@ -86,8 +86,10 @@ constexpr SFormatTraits kUnknown = {
 
 const SFormatTraits& Traits(int code)
 {
-    const int i = code - kFirstCode;
-    return (i >= 0 && i < kFormatCount) ? kFormats[i] : kUnknown;
+    // Compared before subtracting: any int may come in.
+    if (code < kFirstCode || code >= kFirstCode + kFormatCount)
+        return kUnknown;
+    return kFormats[code - kFirstCode];
 }
 
 // Channel byte of a colour word 0xAABBGGRR for a stored channel id.

@@ -1,5 +1,7 @@
 #include "core/ResampleOp.h"
 
+#include <cstdint>
+
 #include "core/PixelFormat.h"
 #include "core/RasterImage.h"
 #include "core/ResampleKernels.h"
@@ -9,8 +11,9 @@ EResampleKernel ChooseResampleKernel(int mode, const CIntRect& dstRect, const CD
 {
     const double areaW = area.x1 - area.x0;
     const double areaH = area.y1 - area.y0;
-    const int dstW = dstRect.Width();
-    const int dstH = dstRect.Height();
+    // In 64 bits: a caller's rectangle may span more than the int range.
+    const double dstW = double(int64_t(dstRect.right) - int64_t(dstRect.left));
+    const double dstH = double(int64_t(dstRect.bottom) - int64_t(dstRect.top));
     const bool shrinking = dstW < areaW || dstH < areaH;
     switch (mode)
     {

@@ -50,7 +50,7 @@ private:
     CMatrix3x3 m_matrixCopy;
     const CMatrix3x3* m_matrix = nullptr;
     double m_flatness = 0.05;
-    uint32_t m_flags;
+    [[maybe_unused]] uint32_t m_flags;  // stored as given; no flag has a meaning yet
     CDoublePoint m_current = {0.0, 0.0};
     CDoublePoint m_start = {0.0, 0.0};
     int m_subpath = 0;

@@ -185,7 +185,7 @@ void FreeRowStore(CRowStore* store)
     std::free(store);
 }
 
-// A ring of min(extra + 2k + 1, height) buffers, each a payload of width
+// A ring of min(extra + 2k + 1, height) buffers (all rows when wrapping), each a payload of width
 // samples with k border samples on either side. Rows outside the image alias
 // the buffer of their mapped row: the ring is long enough that the mapped row
 // is still held whenever a consumer reads the border row.
@@ -195,7 +195,9 @@ CRowStore* CreateRowStore(int32_t width, int32_t sampleBytes, int32_t height, in
     const int64_t tableRows = int64_t(height) + 2 * int64_t(border);
     const int64_t rowBytes = (int64_t(width) + 2 * int64_t(border)) * sampleBytes;
     int64_t count = int64_t(extra) + 2 * int64_t(border) + 1;
-    if (count > height)
+    // Wrapped border rows alias rows from the far end of the image, which
+    // must all stay held.
+    if (count > height || (mode == keBorderWrap && border > 0))
         count = height;
     const int64_t stride = (rowBytes + 3) & ~int64_t(3);
     if (tableRows > INT32_MAX / int64_t(sizeof(uint8_t*)) || stride > INT32_MAX || count < 1 ||
@@ -331,7 +333,18 @@ void SetGraphError(CRowGraphNode* node, int32_t error)
         node->error = error;
 }
 
-bool PrepareGraph(CRowGraphNode* first)
+// How many rows past its own a consumer with this half window reads of the
+// producer's output. A wrapped border row above the image is one of the
+// image's last rows, so that consumer waits for the whole image.
+int32_t RowsReadAhead(const CRowGraphNode* producer, int32_t half)
+{
+    if (half > 0 && GraphParamInt(producer, keGraphParamBorder) == keBorderWrap && producer->height - 1 > half)
+        return producer->height - 1;
+    return half;
+}
+
+// Splices every builder's sub-graph into place until none is left.
+void SpliceBuilders(CRowGraphNode* first)
 {
     for (bool spliced = true; spliced;)
     {
@@ -344,9 +357,12 @@ bool PrepareGraph(CRowGraphNode* first)
                 break;
             }
     }
+}
 
-    // Producers-first order (Kahn); a node fed from outside the graph never
-    // becomes ready and leaves the graph incomplete.
+// Producers-first order (Kahn) into first->order; a node fed from outside
+// the graph never becomes ready and leaves the graph incomplete.
+bool OrderGraph(CRowGraphNode* first)
+{
     int32_t total = 0;
     for (CRowGraphNode* n = CollectNodes(first, false); n; n = n->walkNext)
     {
@@ -386,11 +402,13 @@ bool PrepareGraph(CRowGraphNode* first)
         first->order[i]->first = first;
         first->order[i]->last = first->last;
     }
-    if (AnyNodeError(first))
-        return false;
+    return true;
+}
 
-    // Delays, ring rows and extra rows, consumers before producers.
-    for (int32_t i = count - 1; i >= 0; --i)
+// Delays, ring rows and extra rows, consumers before producers.
+void ComputeDelays(CRowGraphNode* first)
+{
+    for (int32_t i = first->orderCount - 1; i >= 0; --i)
     {
         CRowGraphNode* n = first->order[i];
         n->delay = 1;
@@ -403,8 +421,9 @@ bool PrepareGraph(CRowGraphNode* first)
         {
             const CRowGraphNode* cn = n->consumers[c];
             const int32_t half = GraphHalfWindow(cn);
-            if (cn->delay + half > n->delay)
-                n->delay = cn->delay + half;
+            const int32_t reach = RowsReadAhead(n, half);
+            if (cn->delay + reach > n->delay)
+                n->delay = cn->delay + reach;
             if (half + 1 > n->ringRows)
                 n->ringRows = half + 1;
         }
@@ -417,10 +436,13 @@ bool PrepareGraph(CRowGraphNode* first)
                 n->extraRows = extra;
         }
     }
+}
 
-    // Stores, producers first; each consumer's inputs are connected before
-    // its own turn comes.
-    for (int32_t i = 0; i < count; ++i)
+// Stores, producers first; each consumer's inputs are connected before its
+// own turn comes.
+bool ConnectStores(CRowGraphNode* first)
+{
+    for (int32_t i = 0; i < first->orderCount; ++i)
     {
         CRowGraphNode* n = first->order[i];
         if (n->subGraph)
@@ -466,6 +488,17 @@ bool PrepareGraph(CRowGraphNode* first)
                 }
         }
     }
+    return true;
+}
+
+bool PrepareGraph(CRowGraphNode* first)
+{
+    SpliceBuilders(first);
+    if (!OrderGraph(first) || AnyNodeError(first))
+        return false;
+    ComputeDelays(first);
+    if (!ConnectStores(first))
+        return false;
     return !AnyNodeError(first);
 }
 

@@ -10,22 +10,36 @@
 #include <cstring>
 #include <utility>
 
-int RunRowGraphOp(CRowGraphRequest request)
+namespace {
+
+// The part of a request that a run works on.
+struct CGraphArea
+{
+    int32_t bits;
+    int32_t pixelBytes;
+    size_t stride;  // bytes from one caller row to the next (contiguous layouts)
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+};
+
+// Pixel size, source size and buffers usable; the rectangle ordered, clamped
+// to the source and, when empty, the whole source.
+bool ResolveGraphArea(const CRowGraphRequest& request, CGraphArea& area)
 {
     const int32_t bits = request.sourceBitsPerPixel;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return 0;
+        return false;
     const int32_t sw = request.sourceWidth;
     const int32_t sh = request.sourceHeight;
     const int32_t pixelBytes = bits / 8;
     if (sw <= 0 || sh <= 0 || sw > (INT32_MAX - 3) / pixelBytes)
-        return 0;
+        return false;
     if ((!request.sourceBase && !request.sourceRows) ||
         (!request.destinationBase && !request.destinationRows))
-        return 0;
-    const size_t stride = (size_t(sw) * pixelBytes + 3) & ~size_t(3);
-
-    int32_t left = 0, top = 0, width = sw, height = sh;
+        return false;
+    area = {bits, pixelBytes, (size_t(sw) * pixelBytes + 3) & ~size_t(3), 0, 0, sw, sh};
     if (request.rectangle)
     {
         int32_t l = request.rectangle[0], t = request.rectangle[1];
@@ -41,65 +55,72 @@ int RunRowGraphOp(CRowGraphRequest request)
         b = clamp(b, sh);
         if (l < r && t < b)
         {
-            left = l;
-            top = t;
-            width = r - l;
-            height = b - t;
+            area.left = l;
+            area.top = t;
+            area.width = r - l;
+            area.height = b - t;
         }
     }
-    const RowGraphFunc op = FindGraphOpBuilder(request.operationKey);
-    if (!op)
-        return 0;
-    int32_t minimumWindow, maximumWindow;
-    GetGraphOpWindowRange(request.operationKey, &minimumWindow, &maximumWindow);
-    const size_t offset = size_t(left) * pixelBytes;
-    auto destinationRow = [&](int32_t y) -> uint8_t* {
-        if (request.destinationBase)
-            return request.destinationBase + stride * size_t(top + y) + offset;
-        uint8_t* row = request.destinationRows[top + y];
-        return row ? row + offset : nullptr;
-    };
+    return true;
+}
 
-    // The graph reads its own table of row pointers, so the caller's arrays are
-    // never modified (they may be shared between source and destination).
-    const uint8_t** rows = static_cast<const uint8_t**>(std::malloc(sizeof(uint8_t*) * size_t(height)));
+// Row y of the area in the destination, or null for a missing caller row.
+uint8_t* DestinationRow(const CRowGraphRequest& request, const CGraphArea& area, int32_t y)
+{
+    const size_t offset = size_t(area.left) * area.pixelBytes;
+    if (request.destinationBase)
+        return request.destinationBase + area.stride * size_t(area.top + y) + offset;
+    uint8_t* row = request.destinationRows[area.top + y];
+    return row ? row + offset : nullptr;
+}
+
+// The graph reads its own table of row pointers, so the caller's arrays are
+// never modified (they may be shared between source and destination). Null
+// without memory or when a caller row is missing.
+const uint8_t** MakeSourceRows(const CRowGraphRequest& request, const CGraphArea& area)
+{
+    const uint8_t** rows = static_cast<const uint8_t**>(std::malloc(sizeof(uint8_t*) * size_t(area.height)));
     if (!rows)
-        return 0;
+        return nullptr;
+    const size_t offset = size_t(area.left) * area.pixelBytes;
     bool rowsValid = true;
-    for (int32_t y = 0; y < height; ++y)
+    for (int32_t y = 0; y < area.height; ++y)
     {
-        const uint8_t* row = request.sourceBase ? request.sourceBase + stride * size_t(top + y)
-                                                : request.sourceRows[top + y];
+        const uint8_t* row = request.sourceBase ? request.sourceBase + area.stride * size_t(area.top + y)
+                                                : request.sourceRows[area.top + y];
         rows[y] = row ? row + offset : nullptr;
-        rowsValid &= row != nullptr && destinationRow(y) != nullptr;
+        rowsValid &= row != nullptr && DestinationRow(request, area, y) != nullptr;
     }
     if (!rowsValid)
     {
         std::free(rows);
-        return 0;
+        return nullptr;
     }
+    return rows;
+}
 
-    GraphParam params[keGraphParamCount];
-    std::memcpy(params, request.params, sizeof params);
+// The request's window clamped to the operation's range.
+void ClampGraphWindow(int32_t key, GraphParam* params)
+{
+    int32_t minimumWindow, maximumWindow;
+    GetGraphOpWindowRange(key, &minimumWindow, &maximumWindow);
     GraphParam& window = params[keGraphParamWindow];
     if (window > maximumWindow || minimumWindow > maximumWindow)
         window = maximumWindow;
     else if (window < minimumWindow)
         window = minimumWindow;
+}
+
+// The operation's node behind the source: directly on 8-bit pixels, between
+// extraction and merging for 16-bit ones, and per colour stream otherwise.
+bool AppendOperation(CRowGraphNode* first, RowGraphFunc op, int32_t bits, const GraphParam* params)
+{
     const int32_t channel = int32_t(params[keGraphParamChannel]);
     const int32_t model = int32_t(params[keGraphParamColorModel]);
-
-    CRowGraphNode* first = CreateGraphNode(nullptr, width, height, rows, params);
-    if (!first)
-    {
-        std::free(rows);
-        return 0;
-    }
-    bool built = true;
     // Extraction and merging see the pixel size; the operation's node keeps the
     // request's own parameter 4 and gets the channel it filters.
     auto withParams = [&](int32_t colourModel, int32_t selector, int32_t pixelBits, GraphParam* out) {
-        std::memcpy(out, params, sizeof params);
+        std::memcpy(out, params, sizeof(GraphParam) * keGraphParamCount);
         out[keGraphParamColorModel] = colourModel;
         out[keGraphParamChannel] = selector;
         if (pixelBits)
@@ -108,44 +129,67 @@ int RunRowGraphOp(CRowGraphRequest request)
     };
     GraphParam p[keGraphParamCount];
     if (bits == 8)
-        built = AppendGraphNode(first, op,
-                                withParams(model, channel == -1 ? 9 : channel, 0, p)) != nullptr;
-    else if (bits == 16)
+        return AppendGraphNode(first, op, withParams(model, channel == -1 ? 9 : channel, 0, p)) != nullptr;
+    if (bits == 16)
     {
         CRowGraphNode* e = AppendGraphNode(first, GraphRowExtractChannel, withParams(model, 9, 16, p));
         CRowGraphNode* o = AppendGraphNode(e, op, withParams(model, channel == -1 ? 9 : channel, 0, p));
-        built = AppendGraphNode(o, GraphRowMergeChannels, withParams(3, channel, 16, p)) != nullptr;
+        return AppendGraphNode(o, GraphRowMergeChannels, withParams(3, channel, 16, p)) != nullptr;
     }
-    else
+    const int32_t m = model == 1 ? 3 : model == 2 ? 6 : 0;
+    CRowGraphNode* streams[3] = {};
+    bool built = true;
+    for (int32_t i = 0; i < 3 && built; ++i)
     {
-        const int32_t m = model == 1 ? 3 : model == 2 ? 6 : 0;
-        CRowGraphNode* streams[3] = {};
-        for (int32_t i = 0; i < 3 && built; ++i)
-        {
-            streams[i] = AppendGraphNode(first, GraphRowExtractChannel, withParams(model, m + i, bits, p));
-            if (streams[i] && (channel == -1 || channel == m + i))
-                streams[i] = AppendGraphNode(streams[i], op, withParams(model, m + i, 0, p));
-            built = streams[i] != nullptr;
-        }
-        built = built && AppendGraphMerge(streams, GraphRowMergeChannels, 3,
-                                          withParams(model, channel, bits, p)) != nullptr;
+        streams[i] = AppendGraphNode(first, GraphRowExtractChannel, withParams(model, m + i, bits, p));
+        if (streams[i] && (channel == -1 || channel == m + i))
+            streams[i] = AppendGraphNode(streams[i], op, withParams(model, m + i, 0, p));
+        built = streams[i] != nullptr;
     }
+    return built && AppendGraphMerge(streams, GraphRowMergeChannels, 3, withParams(model, channel, bits, p)) != nullptr;
+}
 
-    int result = 0;
-    if (built)
+// Pumps the graph row by row into the destination; whether every row came.
+bool PumpIntoDestination(CRowGraphNode* first, const CRowGraphRequest& request, const CGraphArea& area)
+{
+    first->progress = request.progress;
+    first->progressContext = request.progressContext;
+    first->last->outputRow = DestinationRow(request, area, 0);
+    for (int32_t row = 1; PumpGraphRow(first); ++row)
+        first->last->outputRow = row < area.height ? DestinationRow(request, area, row) : nullptr;
+    return first->prepared && GetGraphError(first) == keGraphOk && first->last->currentRow >= area.height;
+}
+
+} // namespace
+
+int RunRowGraphOp(CRowGraphRequest request)
+{
+    CGraphArea area;
+    if (!ResolveGraphArea(request, area))
+        return 0;
+    const RowGraphFunc op = FindGraphOpBuilder(request.operationKey);
+    if (!op)
+        return 0;
+    const uint8_t** rows = MakeSourceRows(request, area);
+    if (!rows)
+        return 0;
+
+    GraphParam params[keGraphParamCount];
+    std::memcpy(params, request.params, sizeof params);
+    ClampGraphWindow(request.operationKey, params);
+
+    CRowGraphNode* first = CreateGraphNode(nullptr, area.width, area.height, rows, params);
+    if (!first)
     {
-        first->progress = request.progress;
-        first->progressContext = request.progressContext;
-        first->last->outputRow = destinationRow(0);
-        for (int32_t row = 1; PumpGraphRow(first); ++row)
-            first->last->outputRow = row < height ? destinationRow(row) : nullptr;
-        const bool failed = !first->prepared || GetGraphError(first) != keGraphOk ||
-                            first->last->currentRow < height;
-        result = failed ? 0 : 1;
+        std::free(rows);
+        return 0;
     }
+    int result = 0;
+    if (AppendOperation(first, op, area.bits, params))
+        result = PumpIntoDestination(first, request, area) ? 1 : 0;
     if (request.memoryUsed)
     {
-        const uint64_t total = 4ull * uint64_t(height) + GetGraphMemory(first);
+        const uint64_t total = 4ull * uint64_t(area.height) + GetGraphMemory(first);
         *request.memoryUsed = total > INT32_MAX ? INT32_MAX : int32_t(total);
     }
     FreeGraphNode(first);

@@ -6,6 +6,8 @@
 #include "host/HostHandles.h"
 #include "host/Parameters.h"
 
+#include <new>
+
 namespace
 {
 
@@ -19,6 +21,41 @@ void KeepGlobals(CHostGlobals*)
 CGenericParameter* FindParameter(CSharpenCommand& command, int32_t id)
 {
     return command.GetParameters().FindByName(kSharpenParameterNames[id]);
+}
+
+// Without a globals block the descriptor cannot be exchanged: going on would
+// run with other values than the host scripted.
+int16_t NoGlobalsResult(const intptr_t* data)
+{
+    return data != nullptr ? kResultMemoryFull : kResultNoError;
+}
+
+// What the host is told about a failed run: out of memory, or a plain failure.
+int16_t FailureResult(int32_t status)
+{
+    return status == keErrOutOfMemory ? kResultMemoryFull : kResultUserCanceled;
+}
+
+// Process's status, with the library's exceptions and allocation failures
+// as statuses.
+int32_t RunProcess(CSharpenCommand& command, CCommandJob& job)
+{
+    try
+    {
+        return command.Process(job);
+    }
+    catch (const CJException& caught)
+    {
+        return caught.GetCode() != keErrNone ? caught.GetCode() : -1;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return keErrOutOfMemory;
+    }
+    catch (...)
+    {
+        return -1;
+    }
 }
 
 }  // namespace
@@ -64,7 +101,7 @@ int16_t CSharpenApp::DoPrepare(FilterRecord* record, intptr_t* data)
     int16_t ignored = kResultNoError;
     CHostGlobals* globals = LockHostGlobals(&ignored, record, record->handleProcs, kGlobalsSize, data, KeepGlobals);
     if (globals == nullptr)
-        return kResultNoError;
+        return NoGlobalsResult(data);
     CScriptParams& params = CScriptParams::Instance();
     m_showDialog = ReadScriptParams(globals, params);
     if (params.radius > 0 && m_command)
@@ -97,7 +134,7 @@ int16_t CSharpenApp::DoFinish(FilterRecord* record, intptr_t* data)
     int16_t ignored = kResultNoError;
     CHostGlobals* globals = LockHostGlobals(&ignored, record, record->handleProcs, kGlobalsSize, data, KeepGlobals);
     if (globals == nullptr)
-        return kResultNoError;
+        return NoGlobalsResult(data);
     CScriptParams& params = CScriptParams::Instance();
     if (m_command)
     {
@@ -124,6 +161,19 @@ int16_t CSharpenApp::DoFinish(FilterRecord* record, intptr_t* data)
     return kResultNoError;
 }
 
+int16_t CSharpenApp::DoContinue(FilterRecord* record, intptr_t* data)
+{
+    m_failure = kResultNoError;
+    const int16_t answer = CPluginApp::DoContinue(record, data);
+    return answer != kResultNoError && m_failure != kResultNoError ? m_failure : answer;
+}
+
+bool CSharpenApp::Fail(int32_t status)
+{
+    m_failure = FailureResult(status);
+    return false;
+}
+
 bool CSharpenApp::DoFilter()
 {
     if (!m_command)
@@ -134,28 +184,27 @@ bool CSharpenApp::DoFilter()
     CRasterImage* mask = adapter.GetMaskImage();
 
     CRasterImage result;
-    if (result.CopyFrom(*working).GetCode() != keErrNone)
-        return false;
+    const int copied = result.CopyFrom(*working).GetCode();
+    if (copied != keErrNone)
+        return Fail(copied);
     CCommandJob job;
     job.source = working;
     job.mask = mask;
     job.result = &result;
-    m_command->Process(job);  // a failed run leaves the result equal to the source
+    const int32_t status = RunProcess(*m_command, job);
     m_command->GetParameters().SaveToRegistry();
+    // A failed run is an error for the host, whose image stays as it was.
+    if (status != keErrNone)
+        return Fail(status);
 
     if (result.HasPixels() && mask->HasPixels() && working->HasPixels())
     {
         CRasterImage blended;
-        if (BlendThroughMask(working, &result, &blended, mask).GetCode() == keErrNone)
-        {
-            CJResult copied = CopyImagePixels(result, blended);
-            if (copied.GetCode() != keErrNone)
-                return false;
-        }
-        else
-        {
-            return false;
-        }
+        int code = BlendThroughMask(working, &result, &blended, mask).GetCode();
+        if (code == keErrNone)
+            code = CopyImagePixels(result, blended).GetCode();
+        if (code != keErrNone)
+            return Fail(code);
     }
     working->MoveFrom(result);
     return true;

@@ -3,7 +3,8 @@
 //
 // A run: Prepare reads the descriptor into the script record and, when it
 // gives a Radius above 0, sets all seven parameters from it (clamped) and
-// saves them; it also decides whether the dialog is asked for. Continue
+// saves them; it also decides whether the dialog is asked for. Prepare and
+// Finish answer -108 when no globals block can be had. Continue
 // (the base's) imports the host's pixels and calls DoFilter; Finish reloads
 // the parameters from the registry and writes them to the descriptor.
 //
@@ -46,10 +47,13 @@ public:
     bool CheckImageMode(FilterRecord* record, PlatformData* platformData) override;
     int16_t DoPrepare(FilterRecord* record, intptr_t* data) override;
     int16_t DoFinish(FilterRecord* record, intptr_t* data) override;
+    // The base's Continue; a run that failed answers -108 when memory ran
+    // out, else -128, and the host's image is not written.
+    int16_t DoContinue(FilterRecord* record, intptr_t* data) override;
     // Process on the host's thread over the working image, the parameters
     // saved, the result blended through the selection mask; the working
-    // image becomes the result. False without a command or when the
-    // working image cannot be copied.
+    // image becomes the result. False without a command, when the working
+    // image cannot be copied, or when Process or the blend fails.
     bool DoFilter() override;
     // The About box, without an owner window.
     void ShowAboutBox(void* ownerWindow) override;
@@ -65,7 +69,11 @@ protected:
     virtual void ShowUnsupportedFormat();
 
 private:
+    // Notes the host's answer for a failed run; false.
+    bool Fail(int32_t status);
+
     bool m_showDialog = true;
+    int16_t m_failure = kResultNoError;
     std::unique_ptr<CSharpenCommand> m_command;
 };
 

@@ -55,8 +55,8 @@ class CSharpenCommand : public CGenericCommand
 {
 public:
     // Defines the parameters, loads their last values from the registry
-    // (values up to the first missing one; the rest keep their defaults) and
-    // builds the colour tables.
+    // (a value that is missing or unreadable keeps its default) and builds
+    // the colour tables.
     CSharpenCommand();
     // Stops a running worker, then saves the parameters when the save flag is set.
     ~CSharpenCommand() override;

@@ -310,7 +310,6 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
       m_tables(tables),
       m_source(source),
       m_columns(columns),
-      m_rows(rows),
       m_rowEntries(rowEntries),
       m_columnEntries(columnEntries),
       m_network(),

@@ -83,7 +83,6 @@ private:
     const CSharpenPixelTables& m_tables;
     const uint8_t* const* m_source;
     int m_columns;
-    int m_rows;
     const uint16_t* m_rowEntries;
     const uint16_t* m_columnEntries;
     bool m_network[kSharpenMaxScales];

@@ -122,11 +122,12 @@ Handle HostNewHandle(const HandleProcs* procs, int32_t size)
     return EmulatedNewHandle(size);
 }
 
+// A handle of ours (made when the host's procs failed) never goes to the host.
 void HostDisposeHandle(const HandleProcs* procs, Handle handle)
 {
     if (!handle)
         return;
-    if (HandleProcsUsable(procs))
+    if (HandleProcsUsable(procs) && !IsEmulatedHandle(handle))
         procs->disposeProc(handle);
     else
         EmulatedDisposeHandle(handle);
@@ -136,10 +137,30 @@ char* HostLockHandle(const HandleProcs* procs, Handle handle, bool moveHigh)
 {
     if (!handle)
         return nullptr;
-    if (HandleProcsUsable(procs))
+    if (HandleProcsUsable(procs) && !IsEmulatedHandle(handle))
         return procs->lockProc(handle, moveHigh ? 1 : 0);
     return EmulatedLockHandle(handle);
 }
+
+namespace
+{
+
+// A fresh handle of `size` bytes, locked: the host's, else one of ours.
+Handle NewLockedHandle(const HandleProcs* procs, int32_t size, char** locked)
+{
+    Handle handle = HostNewHandle(procs, size);
+    *locked = HostLockHandle(procs, handle, true);
+    if (*locked)
+        return handle;
+    HostDisposeHandle(procs, handle);
+    if (!HandleProcsUsable(procs))
+        return nullptr;
+    handle = EmulatedNewHandle(size);
+    *locked = EmulatedLockHandle(handle);
+    return *locked ? handle : nullptr;
+}
+
+}  // namespace
 
 CHostGlobals* LockHostGlobals(int16_t* result, FilterRecord* record, const HandleProcs* procs, int32_t size,
                               intptr_t* data, HostGlobalsInitialiser initialiser)
@@ -157,15 +178,11 @@ CHostGlobals* LockHostGlobals(int16_t* result, FilterRecord* record, const Handl
         // Never smaller than the record itself (a size of 8 is two 4-byte pointers).
         if (size < int32_t(sizeof(CHostGlobals)))
             size = int32_t(sizeof(CHostGlobals));
-        handle = HostNewHandle(procs, size);
+        char* locked = nullptr;
+        handle = NewLockedHandle(procs, size, &locked);
         if (!handle)
             return nullptr;
-        globals = reinterpret_cast<CHostGlobals*>(HostLockHandle(procs, handle, true));
-        if (!globals)
-        {
-            HostDisposeHandle(procs, handle);
-            return nullptr;
-        }
+        globals = reinterpret_cast<CHostGlobals*>(locked);
         if (initialiser)
             initialiser(globals);
         *data = reinterpret_cast<intptr_t>(handle);

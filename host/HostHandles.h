@@ -22,7 +22,8 @@ constexpr char kEmulatedHandleTag[4] = {'O', 'T', 'O', 'F'};
 // new, dispose, get-size, set-size and lock procs all set.
 bool HandleProcsUsable(const HandleProcs* procs);
 
-// Handles through the host's procs when usable, else emulated.
+// Handles through the host's procs when usable, else emulated. An emulated
+// handle is always disposed and locked by this module, whatever the procs.
 Handle HostNewHandle(const HandleProcs* procs, int32_t size);
 void HostDisposeHandle(const HandleProcs* procs, Handle handle);
 // The data of a handle; moveHigh is passed to the host's lock.
@@ -51,8 +52,9 @@ struct CHostGlobals
 using HostGlobalsInitialiser = void (*)(CHostGlobals* globals);
 
 // Locks the handle in *data, or makes one of max(size, the record's size)
-// bytes, locks it, runs the initialiser and stores it in *data (a handle
-// that cannot be locked is disposed again). On the locked record: result
+// bytes, locks it, runs the initialiser and stores it in *data. When the
+// host's new or lock proc fails on the fresh handle, it is disposed again
+// and an emulated handle takes its place. On the locked record: result
 // pointer = result, *result = 0, record = record. Null when no handle could
 // be made or locked, or without a data word.
 CHostGlobals* LockHostGlobals(int16_t* result, FilterRecord* record, const HandleProcs* procs, int32_t size,

@@ -61,12 +61,14 @@ int32_t CParameterSet::LoadFromRegistry()
     if (!OsRegistryOpenKey(nullptr, kParameterRegistryRoot, &keys.root) ||
         !OsRegistryOpenKey(keys.root, m_name.c_str(), &keys.set))
         return kRegistryFailed;
+    // Each value on its own: one unreadable value must not cost the others.
+    int32_t status = 0;
     for (const auto& entry : m_parameters)
     {
         if (entry.second->ReadRegistry(keys.set) != 0)
-            return kRegistryFailed;
+            status = kRegistryFailed;
     }
-    return 0;
+    return status;
 }
 
 int32_t CParameterSet::SaveToRegistry() const

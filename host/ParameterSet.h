@@ -3,8 +3,9 @@
 //
 // Registry: HKEY_CURRENT_USER\Software\Corvane\<set name>, one value per
 // parameter named after it (see CGenericParameter). Load and save walk the
-// parameters in ascending id order and stop at the first that fails, so the
-// ones before it are done and the rest untouched. Status codes: 0 or -5.
+// parameters in ascending id order. A load reads every value on its own: one
+// that is missing or unreadable leaves its parameter as it was and the rest
+// still load. A save stops at the first write that fails. Status codes: 0 or -5.
 //
 // Text form (preset files): the set's name and '\n', then the text line of
 // every parameter with non-zero flags, in id order.
@@ -48,7 +49,7 @@ public:
     // (CGenericParameter::CopyValueTo); nothing for an unknown id.
     void Assign(int32_t id, const CGenericParameter& parameter);
 
-    // 0, or -5 when a key cannot be opened or a parameter's read fails.
+    // 0, or -5 when a key cannot be opened or any parameter's read fails.
     int32_t LoadFromRegistry();
     // 0, or -5 when a key cannot be created or a parameter's write fails.
     int32_t SaveToRegistry() const;

@@ -15,12 +15,16 @@ namespace
 constexpr uint32_t kDwordSize = 4;
 constexpr uint32_t kIntegerValueCapacity = 64;
 
-// The first 4 bytes (little-endian) of a value of 4 to `capacity` bytes.
+// The first 4 bytes (little-endian) of a DWORD or binary value of 4 to
+// `capacity` bytes; text values are not numbers ("abc" is not a radius).
 bool ReadDword(OsRegistryKey key, const std::string& name, uint32_t capacity, uint32_t* out)
 {
     unsigned char buffer[kIntegerValueCapacity] = {};
     uint32_t size = std::min(capacity, kIntegerValueCapacity);
-    if (!OsRegistryReadValue(key, name.c_str(), buffer, &size) || size < kDwordSize)
+    uint32_t type = keOsRegistryNone;
+    if (!OsRegistryReadValue(key, name.c_str(), buffer, &size, &type) || size < kDwordSize)
+        return false;
+    if (type != keOsRegistryDword && type != keOsRegistryBinary)
         return false;
     *out = uint32_t(buffer[0]) | uint32_t(buffer[1]) << 8 | uint32_t(buffer[2]) << 16 | uint32_t(buffer[3]) << 24;
     return true;

@@ -10,7 +10,8 @@
 //
 // Text form (preset files): a tab, the name, " : ", the value, '\n'.
 // Registry form: one 4-byte value named after the parameter; booleans 0 or 1,
-// integers as they are, floats as the bits of their 32-bit float.
+// integers as they are, floats as the bits of their 32-bit float. Reads take
+// DWORD and binary values only.
 // Status codes: 0 done, -1 refused or failed.
 #pragma once
 

@@ -12,7 +12,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 for p in cmake ninja-build g++ googletest libpng-dev zlib1g-dev \
          g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32 dpkg-dev python3-scipy python3-skimage python3-shapely python3-cairo xvfb xauth \
-         libfreetype-dev fonts-dejavu-core; do
+         libfreetype-dev fonts-dejavu-core clang libclang-rt-14-dev; do
   have "$p" || need+=("$p")
 done
 srcfile=/etc/apt/sources.list.d/project-deb-src.sources

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, checks the include graph, builds both
-# configurations and runs every test program; ends with one
-# "N passed, N failed" line over all test cases.
+# configurations and runs every test program, then every fuzz target over
+# its seed corpus (one test each); ends with one "N passed, N failed" line
+# over all test cases.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -13,7 +14,7 @@ echo "== include check"
 if ! python3 scripts/check_includes.py; then
   failed=$((failed + 1)); status=1
 fi
-for preset in native win32; do
+for preset in native win32 fuzz; do
   echo "== $preset: configure and build"
   if ! cmake --preset "$preset" >"build/$preset.configure.log" 2>&1; then
     cat "build/$preset.configure.log"; failed=$((failed + 1)); status=1; continue

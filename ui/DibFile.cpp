@@ -131,6 +131,14 @@ std::vector<uint8_t> WriteDibFile(const CDibFileImage& image)
     const size_t sizeImage = out.size() + 20;
     out.insert(out.end(), image.header.begin(), image.header.begin() + CDibFileImage::kInfoSize + 4 * entries);
     std::memset(&out[sizeImage], 0, 4);
+    // A count of used colours beyond the table written would put the table
+    // past the pixel offset, and the file could not be read back.
+    const size_t usedAt = kFileHeaderSize + 32;
+    const uint32_t used = uint32_t(out[usedAt]) | uint32_t(out[usedAt + 1]) << 8 | uint32_t(out[usedAt + 2]) << 16 |
+                          uint32_t(out[usedAt + 3]) << 24;
+    if (entries != 0 && used > entries)
+        for (int i = 0; i < 4; ++i)
+            out[usedAt + size_t(i)] = static_cast<uint8_t>(entries >> (8 * i));
     out.insert(out.end(), image.pixels.begin(), image.pixels.begin() + static_cast<ptrdiff_t>(rows));
     return out;
 }

@@ -15,9 +15,6 @@
 namespace
 {
 
-constexpr uint32_t kTypeDword = 4;
-constexpr uint32_t kTypeBinary = 3;
-
 struct CStoredValue
 {
     uint32_t type = 0;
@@ -134,7 +131,8 @@ void OsRegistryCloseKey(OsRegistryKey key) noexcept
     delete static_cast<CKeyHandle*>(key);
 }
 
-bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size) noexcept
+bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size,
+                         uint32_t* type) noexcept
 {
     if (!key || !size || (!buffer && *size != 0))
         return false;
@@ -148,6 +146,8 @@ bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint
     if (value == found->second.end() || value->second.bytes.size() > *size)
         return false;
     *size = uint32_t(value->second.bytes.size());
+    if (type)
+        *type = value->second.type;
     if (*size != 0)
         std::memcpy(buffer, value->second.bytes.data(), *size);
     return true;
@@ -158,14 +158,22 @@ bool OsRegistryWriteDword(OsRegistryKey key, const char* name, uint32_t value) n
     const unsigned char bytes[4] = {
         static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
         static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    return WriteValue(key, name, kTypeDword, bytes, 4);
+    return WriteValue(key, name, keOsRegistryDword, bytes, 4);
 }
 
 bool OsRegistryWriteBinary(OsRegistryKey key, const char* name, const void* data, uint32_t size) noexcept
 {
     if (!data && size != 0)
         return false;
-    return WriteValue(key, name, kTypeBinary, data, size);
+    return WriteValue(key, name, keOsRegistryBinary, data, size);
+}
+
+bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data,
+                          uint32_t size) noexcept
+{
+    if (!data && size != 0)
+        return false;
+    return WriteValue(key, name, type, data, size);
 }
 
 bool OsRegistryDeleteTree(OsRegistryKey parent, const char* path) noexcept

@@ -35,20 +35,23 @@ void OsRegistryCloseKey(OsRegistryKey key) noexcept
         RegCloseKey(static_cast<HKEY>(key));
 }
 
-bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size) noexcept
+bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size,
+                         uint32_t* type) noexcept
 {
     if (!key || !size || (!buffer && *size != 0))
         return false;
-    DWORD type = 0;
+    DWORD stype = 0;
     DWORD stored = *size;
     // A null buffer would ask for the size only and report success.
     BYTE spare = 0;
     BYTE* target = buffer ? static_cast<BYTE*>(buffer) : &spare;
-    if (RegQueryValueExA(static_cast<HKEY>(key), name, nullptr, &type, target, &stored) != ERROR_SUCCESS)
+    if (RegQueryValueExA(static_cast<HKEY>(key), name, nullptr, &stype, target, &stored) != ERROR_SUCCESS)
         return false;
     if (stored > *size)
         return false;
     *size = stored;
+    if (type)
+        *type = stype;
     return true;
 }
 
@@ -64,6 +67,15 @@ bool OsRegistryWriteBinary(OsRegistryKey key, const char* name, const void* data
     if (!key || (!data && size != 0))
         return false;
     return RegSetValueExA(static_cast<HKEY>(key), name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) ==
+           ERROR_SUCCESS;
+}
+
+bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data,
+                          uint32_t size) noexcept
+{
+    if (!key || (!data && size != 0))
+        return false;
+    return RegSetValueExA(static_cast<HKEY>(key), name, 0, type, static_cast<const BYTE*>(data), size) ==
            ERROR_SUCCESS;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -97,6 +98,11 @@ TEST(PixelFormatTest, TraitsOfEveryCode)
             EXPECT_EQ(f.ChannelIndex(id), ExpectedChannelIndex(row.code, id)) << "channel " << id;
     }
     EXPECT_STREQ(CPixelFormat(12345).GetName(), "<unknown");
+    for (int code : {INT_MAX, INT_MIN, INT_MIN + 1})
+    {
+        EXPECT_STREQ(CPixelFormat(code).GetName(), "<unknown") << code;
+        EXPECT_EQ(CPixelFormat(code).BitsPerPixel(), 0) << code;
+    }
     EXPECT_EQ(CPixelFormat(-1000).WithAlpha(), CPixelFormat(-1000));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 
@@ -182,6 +183,16 @@ TEST(ResampleOpTest, ErrorsTravelInTheResult)
     const CIntRect outside{2, 2, 8, 8};
     CResampleOp misplaced(keResampleBilinear, &outside);
     EXPECT_EQ(101, misplaced.ApplyToImage(&dst, &src).GetCode());
+
+    // Rectangles whose sides do not fit an int are refused, in every mode.
+    const CIntRect huge[] = {
+        {INT_MIN, 0, 2, 2}, {0, INT_MIN, 2, 2}, {-2, -2, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}};
+    for (const CIntRect& r : huge)
+        for (int mode : {0, 1, 2, 3, 90, 91, 92})
+        {
+            CResampleOp wide(mode, &r, nullptr, 4);
+            EXPECT_EQ(101, wide.ApplyToImage(&dst, &src).GetCode()) << mode << " " << r.left << " " << r.right;
+        }
 
     // Cancelled through the operation's tracker.
     CSteppingClockScope clock;

@@ -1,7 +1,7 @@
 // Whole-image references for the row graph: every operation written directly
 // from its per-sample formula over a full plane, reading outside the plane
 // through the asymmetric mirror (-1 reads 1, n reads n - 1) or, when asked,
-// by replicating the edge. Slow on purpose.
+// by replicating the edge or wrapping around. Slow on purpose.
 #pragma once
 
 #include "filter/RowGraph.h"
@@ -23,21 +23,23 @@ struct CRefPlane
     CRefPlane(int width, int height, int32_t fill = 0) : w(width), h(height), v(size_t(width) * height, fill) {}
     int32_t& operator()(int x, int y) { return v[size_t(y) * w + x]; }
     int32_t operator()(int x, int y) const { return v[size_t(y) * w + x]; }
-    // Border rule of every plane: mirror, or replicate when asked.
-    static bool& Replicate()
+    // Border rule of every plane: the graph's border modes, mirror unless asked.
+    static int32_t& Border()
     {
-        static bool replicate = false;
-        return replicate;
+        static int32_t mode = keBorderMirror;
+        return mode;
     }
     static int Mirror(int i, int n)
     {
-        if (Replicate())
+        if (i >= 0 && i < n)
+            return i;
+        if (Border() == keBorderWrap)
+            return ((i % n) + n) % n;
+        if (Border() == keBorderReplicate)
             return std::min(n - 1, std::max(0, i));
         if (i < 0)
             return (-i) % n;
-        if (i >= n)
-            return n - 1 - i % n;
-        return i;
+        return n - 1 - i % n;
     }
     int32_t At(int x, int y) const { return (*this)(Mirror(x, w), Mirror(y, h)); }
 };

@@ -1,4 +1,5 @@
 #include "filter/RowGraph.h"
+#include "filter/RowGraphOpsBuilders.h"
 
 #include "filter/RowGraphReference.h"
 
@@ -217,38 +218,59 @@ TEST(RowGraphStreaming, OtherKeysAndWindowLimits)
     }
 }
 
-// Every node's store follows the request's border mode.
-TEST(RowGraphStreaming, ReplicateBorderMatchesReference)
+// Every node's store follows the request's border mode, on images tall
+// enough that border rows alias rows far from the current one.
+TEST(RowGraphStreaming, EveryBorderModeMatchesReference)
 {
-    std::mt19937 rng(31);
-    CRefPlane::Replicate() = true;
-    for (int32_t key : {2, 3, 5, 6})
-        for (int round = 0; round < 6; ++round)
+    struct CCase
+    {
+        int32_t key, window, w, h, bits;
+    };
+    const CCase cases[] = {
+        {0, 5, 40, 40, 8},  {0, 5, 2, 41, 8},   {2, 5, 4, 8, 8},    {2, 5, 4, 10, 8},   {2, 5, 4, 23, 24},
+        {2, 21, 9, 57, 8},  {3, 7, 11, 44, 16}, {5, 9, 20, 25, 8},  {5, 31, 6, 70, 32}, {6, 5, 13, 47, 24},
+        {1, 9, 10, 39, 8},  {2, 3, 1, 2, 8},    {3, 33, 3, 5, 8},
+    };
+    std::vector<double> thresholds = RefBuiltInThresholds();
+    const CMultichannelSettings settings = {3, 50, 100, thresholds.data()};
+    const CRefMultichannel multichannel{3, 50, 100, thresholds};
+    for (int32_t mode : {keBorderWrap, keBorderReplicate, keBorderMirror})
+        for (const CCase& c : cases)
         {
-            const int w = 1 + int(rng() % 30), h = 1 + int(rng() % 30);
-            const int bits = round % 2 ? 8 : 24;
+            CRefPlane::Border() = mode;
             CRunSetup s;
-            s.key = key;
-            s.window = 3 + 2 * int(rng() % 8);
-            CRefImage src(w, h, bits);
-            RefFillImage(src, rng());
-            CRefImage dst(w, h, bits);
+            s.key = c.key;
+            s.window = c.window;
+            CRefImage src(c.w, c.h, c.bits);
+            RefFillImage(src, uint32_t(c.w * 131 + c.h));
+            CRefImage dst(c.w, c.h, c.bits);
             CRefImage expected(dst);
-            RefExpectRun(src, expected, 0, -1, [&](const CRefPlane& p, int sel) { return RefOperation(s, p, sel); });
-            CRowGraphRequest q = SetupRequest(s, src, dst, true);
-            q.params[keGraphParamBorder] = keBorderReplicate;
+            RefExpectRun(src, expected, 0, -1, [&](const CRefPlane& p, int sel) {
+                return c.key == 0 ? RefMultichannel(p, multichannel, sel) : RefOperation(s, p, sel);
+            });
+            CRowGraphRequest q = SetupRequest(s, src, dst, c.key % 2 == 0);
+            q.params[keGraphParamBorder] = mode;
+            if (c.key == 0)
+                q.params[keGraphParamMultichannel] = reinterpret_cast<GraphParam>(&settings);
             EXPECT_EQ(RunRowGraphOp(q), 1);
-            EXPECT_EQ(dst.bytes, expected.bytes) << "key " << key << " " << w << "x" << h;
+            EXPECT_EQ(dst.bytes, expected.bytes)
+                << "mode " << mode << " key " << c.key << " " << c.w << "x" << c.h << " bits " << c.bits;
         }
-    CRefPlane::Replicate() = false;
-    // Wrapped rows above the image are not produced yet when first read; the
-    // run still completes within its buffers.
-    CRefImage src(20, 25, 8);
-    RefFillImage(src, 1);
-    CRefImage dst(20, 25, 8);
-    CRowGraphRequest q = RefRequest(src, dst, 5, 9, true);
-    q.params[keGraphParamBorder] = keBorderWrap;
-    EXPECT_EQ(RunRowGraphOp(q), 1);
+    CRefPlane::Border() = keBorderMirror;
+
+    // Two bright rows on top: wrapping carries them into the last rows.
+    for (int h : {8, 10, 16})
+    {
+        CRefImage src(4, h, 8);
+        std::fill(src.bytes.begin(), src.bytes.begin() + 2 * src.stride, uint8_t(255));
+        CRefImage dst(4, h, 8);
+        CRowGraphRequest q = RefRequest(src, dst, 2, 5, true);
+        q.params[keGraphParamBorder] = keBorderWrap;
+        ASSERT_EQ(RunRowGraphOp(q), 1);
+        EXPECT_EQ(dst.rows[0][0], 102) << h;
+        EXPECT_EQ(dst.rows[h - 2][0], 51) << h;
+        EXPECT_EQ(dst.rows[h - 1][0], 102) << h;
+    }
 }
 
 // ---- Requests -----------------------------------------------------------

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "core/ImagingLibrary.h"
 #include "core/RowAccess.h"
+#include "filter/SharpenPlanes.h"
 #include "filter/FakeDescriptor.h"
 #include "host/FakeHostRecord.h"
 #include "host/HostHandles.h"
@@ -19,6 +21,39 @@ namespace
 constexpr char kTestSetName[] = "ClarivexAppTest";
 constexpr char kTestSetPath[] = "Software\\Corvane\\ClarivexAppTest";
 
+// How a scripted command's Process ends: 0 runs the real one.
+enum EScriptedFailure
+{
+    keRunReal,
+    keReturnOutOfMemory,
+    keReturnCancelled,
+    keThrowOutOfMemory,
+    keThrowNoImage,
+    keThrowBadAlloc,
+};
+
+class CScriptedCommand : public CSharpenCommand
+{
+public:
+    explicit CScriptedCommand(const EScriptedFailure& failure) : m_failure(failure) {}
+
+    int32_t Process(CCommandJob& job) override
+    {
+        switch (m_failure)
+        {
+        case keReturnOutOfMemory: return keErrOutOfMemory;
+        case keReturnCancelled: return keErrStopped;
+        case keThrowOutOfMemory: throw CJException(keErrOutOfMemory);
+        case keThrowNoImage: throw CJException(keErrNoImage);
+        case keThrowBadAlloc: throw std::bad_alloc();
+        default: return CSharpenCommand::Process(job);
+        }
+    }
+
+private:
+    const EScriptedFailure& m_failure;
+};
+
 // The application with its command under a registry key of the tests' own,
 // counting its messages instead of showing them.
 class CTestSharpenApp : public CSharpenApp
@@ -27,6 +62,7 @@ public:
     int messages = 0;
     int startResult = 0;
     bool failCommand = false;
+    EScriptedFailure failure = keRunReal;
 
 protected:
     int StartImagingLibrary() override { return startResult != 0 ? startResult : CSharpenApp::StartImagingLibrary(); }
@@ -34,7 +70,7 @@ protected:
     {
         if (failCommand)
             throw std::runtime_error("no command");
-        auto command = std::make_unique<CSharpenCommand>();
+        auto command = std::make_unique<CScriptedCommand>(failure);
         command->GetParameters().SetName(kTestSetName);
         command->GetParameters().ResetToDefaults(false);
         return command;
@@ -205,6 +241,155 @@ TEST_F(SharpenAppTest, NoDescriptorAsksForTheDialog)
     EXPECT_EQ(Call(kSelectorPrepare, host), 0);
     EXPECT_TRUE(app.GetShowDialog());
     EXPECT_EQ(Call(kSelectorFinish, host), 0);
+}
+
+// A host whose new or lock proc answers null: the module's own handles
+// carry the globals, so the scripted values are the ones the run uses.
+struct CFailingProcs
+{
+    static inline bool failNew = false;
+    static inline bool failLock = false;
+    static inline std::vector<Handle> made;
+
+    static Handle PI_CDECL New(int32_t size)
+    {
+        if (failNew)
+            return nullptr;
+        Handle handle = new char*(new char[size_t(size)]());
+        made.push_back(handle);
+        return handle;
+    }
+    static void PI_CDECL Dispose(Handle handle)
+    {
+        for (auto it = made.begin(); it != made.end(); ++it)
+            if (*it == handle)
+            {
+                delete[] *handle;
+                delete handle;
+                made.erase(it);
+                return;
+            }
+        // Otherwise the descriptor's handle, which the fake descriptor host owns.
+        if (handle != &CFakeDescriptorHost::current->descriptorPointer)
+            ADD_FAILURE() << "the module disposed a handle the host did not make";
+    }
+    static int32_t PI_CDECL GetSize(Handle) { return 0; }
+    static OSErr PI_CDECL SetSize(Handle, int32_t) { return kResultMemoryFull; }
+    static char* PI_CDECL Lock(Handle handle, Boolean)
+    {
+        for (Handle h : made)
+            if (h == handle)
+                return failLock ? nullptr : *handle;
+        ADD_FAILURE() << "the module locked a handle the host did not make";
+        return nullptr;
+    }
+    static HandleProcs Procs()
+    {
+        HandleProcs procs{};
+        procs.handleProcsVersion = kHandleProcsVersion;
+        procs.numHandleProcs = 8;
+        procs.newProc = New;
+        procs.disposeProc = Dispose;
+        procs.getSizeProc = GetSize;
+        procs.setSizeProc = SetSize;
+        procs.lockProc = Lock;
+        return procs;
+    }
+};
+
+TEST_F(SharpenAppTest, FailingHandleProcsStillRunTheScriptedValues)
+{
+    for (bool failLock : {false, true})
+    {
+        SCOPED_TRACE(failLock ? "lock fails" : "new fails");
+        CFailingProcs::failNew = !failLock;
+        CFailingProcs::failLock = failLock;
+        CFakeDescriptorHost host;
+        host.items = {FakeInteger(kScriptKeyRadius, 10), FakeInteger(kScriptKeyEdgeSharpness, 45)};
+        HandleProcs procs = CFailingProcs::Procs();
+        host.record.handleProcs = &procs;
+        intptr_t word = 0;
+        int16_t result = 77;
+        PluginEntry(app, kSelectorPrepare, &host.record, &word, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(IsEmulatedHandle(reinterpret_cast<Handle>(word)));
+        EXPECT_EQ(Int(keSharpenRadius), 10);
+        EXPECT_EQ(Int(keSharpenEdgeSharpness), 45);
+        result = 77;
+        PluginEntry(app, kSelectorFinish, &host.record, &word, &result);
+        EXPECT_EQ(result, 0);
+        const CFakeItem* radius = host.FindWritten(kScriptKeyRadius);
+        ASSERT_NE(radius, nullptr);
+        EXPECT_EQ(radius->integer, 10);
+        EmulatedDisposeHandle(reinterpret_cast<Handle>(word));
+        EXPECT_TRUE(CFailingProcs::made.empty());
+    }
+
+    // The host's handle, kept from Prepare, no longer locks: the host hears
+    // of it instead of a run on other values.
+    CFailingProcs::failNew = CFailingProcs::failLock = false;
+    CFakeDescriptorHost host;
+    host.items = {FakeInteger(kScriptKeyRadius, 10)};
+    HandleProcs procs = CFailingProcs::Procs();
+    host.record.handleProcs = &procs;
+    intptr_t word = 0;
+    int16_t result = 77;
+    PluginEntry(app, kSelectorPrepare, &host.record, &word, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(IsEmulatedHandle(reinterpret_cast<Handle>(word)));
+    CFailingProcs::failLock = true;
+    for (int16_t selector : {kSelectorPrepare, kSelectorFinish})
+    {
+        result = 77;
+        PluginEntry(app, selector, &host.record, &word, &result);
+        EXPECT_EQ(result, kResultMemoryFull) << selector;
+    }
+    CFailingProcs::failLock = false;
+    CFailingProcs::Dispose(reinterpret_cast<Handle>(word));
+}
+
+// A failed run is an error for the host: -108 when memory ran out, else
+// -128; the host's output is not written and the source stays as it was.
+TEST_F(SharpenAppTest, FailedRunAnswersAnErrorAndLeavesTheHostImage)
+{
+    static const CPlaneMemory kNoPlanes = {[](size_t) -> void* { return nullptr; }, [](void*) {}};
+    struct CCase
+    {
+        const char* name;
+        EScriptedFailure failure;
+        bool noPlanes;
+        int16_t expected;
+    };
+    const CCase cases[] = {
+        {"engine planes cannot be had", keRunReal, true, kResultMemoryFull},
+        {"out of memory status", keReturnOutOfMemory, false, kResultMemoryFull},
+        {"cancelled", keReturnCancelled, false, kResultUserCanceled},
+        {"out of memory thrown", keThrowOutOfMemory, false, kResultMemoryFull},
+        {"allocation failure thrown", keThrowBadAlloc, false, kResultMemoryFull},
+        {"other library error", keThrowNoImage, false, kResultUserCanceled},
+        {"success", keRunReal, false, kResultNoError},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        app.failure = c.failure;
+        for (int mode : {kModeGrayScale, kModeRGB})
+        {
+            CFakeHostRecord host(mode, mode == kModeRGB ? 3 : 1, 21, 13);
+            const std::vector<uint8_t> in = host.in;
+            SetWholeImageRequest(&host.record);
+            const CPlaneMemory* previous = SetPlaneMemory(c.noPlanes ? &kNoPlanes : nullptr);
+            int16_t result = 77;
+            PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
+            SetPlaneMemory(previous);
+            EXPECT_EQ(result, c.expected) << mode;
+            EXPECT_EQ(host.in, in);
+            if (c.expected != kResultNoError)
+                EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0)) << mode;
+            else
+                EXPECT_NE(host.out, std::vector<uint8_t>(host.out.size(), 0)) << mode;
+        }
+    }
 }
 
 // The pixels of a Continue equal Process run directly on the same image.

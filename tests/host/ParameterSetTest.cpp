@@ -238,15 +238,15 @@ TEST_F(ParameterSetRegistry, MissingKeyLoadsNothing)
     EXPECT_EQ(before, TextOf(*set));
 }
 
-TEST_F(ParameterSetRegistry, PartialLoadStopsAtFirstFailure)
+TEST_F(ParameterSetRegistry, EachValueLoadsOnItsOwn)
 {
-    // Only the first three parameters are stored.
+    // Only the first three parameters are stored, then a gap.
     OsRegistryKey key = nullptr;
     ASSERT_TRUE(OsRegistryCreateKey(nullptr, SetKeyPath().c_str(), &key));
     ASSERT_TRUE(OsRegistryWriteDword(key, "Radius", 9));
     ASSERT_TRUE(OsRegistryWriteDword(key, "EdgeSharpness", 80));
     ASSERT_TRUE(OsRegistryWriteDword(key, "LineContrast", 400));
-    // Stored values after the gap are not reached.
+    // Stored values after the gap still load.
     ASSERT_TRUE(OsRegistryWriteDword(key, "NoiseFactor", 250));
     ASSERT_TRUE(OsRegistryWriteDword(key, "RemoveJPEG", 1));
 
@@ -256,20 +256,34 @@ TEST_F(ParameterSetRegistry, PartialLoadStopsAtFirstFailure)
     EXPECT_EQ(80, IntOf(*set, 1));
     EXPECT_EQ(400, IntOf(*set, 2));
     EXPECT_EQ(0.0f, FloatOf(*set, 3));
-    EXPECT_EQ(100, IntOf(*set, 4));
+    EXPECT_EQ(250, IntOf(*set, 4));
     EXPECT_EQ(1, IntOf(*set, 5));
-    EXPECT_EQ(0, IntOf(*set, 6));
+    EXPECT_EQ(1, IntOf(*set, 6));
 
-    // A stored float that is not finite fails the same way.
+    // Unreadable values (text, the wrong size, not finite) keep their
+    // parameter's value; the others load and the load still reports it.
+    const char abc[] = "abc";
+    const char multi[] = "7\0\0";
+    const unsigned char two[2] = {5, 0};
+    ASSERT_TRUE(OsRegistryWriteValue(key, "EdgeSharpness", keOsRegistryString, abc, sizeof abc));
+    ASSERT_TRUE(OsRegistryWriteValue(key, "LineContrast", keOsRegistryMultiString, multi, sizeof multi));
     ASSERT_TRUE(OsRegistryWriteDword(key, "NoiseLevel", 0x7FC00000u));
+    ASSERT_TRUE(OsRegistryWriteBinary(key, "PreventNoiseAmplification", two, sizeof two));
     auto corrupt = MakeFilterSet(kSetName);
     corrupt->FindById(3)->SetFloat(2.5f);
     EXPECT_EQ(-5, corrupt->LoadFromRegistry());
-    EXPECT_EQ(400, IntOf(*corrupt, 2));
+    EXPECT_EQ(9, IntOf(*corrupt, 0));
+    EXPECT_EQ(30, IntOf(*corrupt, 1));
+    EXPECT_EQ(100, IntOf(*corrupt, 2));
     EXPECT_EQ(2.5f, FloatOf(*corrupt, 3));
-    EXPECT_EQ(100, IntOf(*corrupt, 4));
+    EXPECT_EQ(250, IntOf(*corrupt, 4));
+    EXPECT_EQ(1, IntOf(*corrupt, 5));
+    EXPECT_EQ(1, IntOf(*corrupt, 6));
 
-    // Once complete, the load succeeds; values beyond the limits read clamped.
+    // Once every value is readable the load succeeds; values beyond the
+    // limits read clamped.
+    ASSERT_TRUE(OsRegistryWriteDword(key, "EdgeSharpness", 80));
+    ASSERT_TRUE(OsRegistryWriteDword(key, "LineContrast", 400));
     ASSERT_TRUE(OsRegistryWriteDword(key, "NoiseLevel", 0x42700000u));  // 60.0
     ASSERT_TRUE(OsRegistryWriteDword(key, "PreventNoiseAmplification", 2));
     OsRegistryCloseKey(key);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -615,6 +616,32 @@ TEST(ParametersRegistry, ValueSizesAndMissingValues)
         EXPECT_EQ(s.boolean == 0 ? false : true, boolean.GetValue());
         EXPECT_EQ(s.integer == 0 ? 42 : 7, integer.GetValue());
         EXPECT_EQ(s.real == 0 ? BitsFloat(42) : 4.0f, real.GetValue());
+    }
+
+    // Only DWORD and binary values are numbers: text "abc" is not a radius.
+    struct CTypeCase
+    {
+        uint32_t type;
+        int32_t status;
+    };
+    const CTypeCase types[] = {
+        {keOsRegistryDword, 0},         {keOsRegistryBinary, 0},       {keOsRegistryString, -1},
+        {keOsRegistryExpandString, -1}, {keOsRegistryMultiString, -1}, {keOsRegistryNone, -1},
+        {keOsRegistryQword, -1},
+    };
+    const char text[4] = {'a', 'b', 'c', 0};
+    for (const CTypeCase& t : types)
+    {
+        SCOPED_TRACE(t.type);
+        ASSERT_TRUE(OsRegistryWriteValue(key.Get(), "Value", t.type, text, sizeof text));
+        CBooleanParameter boolean("Value", true);
+        CIntegerParameter integer("Value", 0, 10, 7);
+        CFloatParameter real("Value", -FLT_MAX, FLT_MAX, 4.0f);
+        EXPECT_EQ(t.status, boolean.ReadRegistry(key.Get()));
+        EXPECT_EQ(t.status, integer.ReadRegistry(key.Get()));
+        EXPECT_EQ(t.status, real.ReadRegistry(key.Get()));
+        EXPECT_EQ(t.status == 0 ? 0x00636261 : 7, integer.GetValue());
+        EXPECT_EQ(t.status != 0, boolean.GetValue());
     }
 
     // A missing value, and a value name that differs only in case.

@@ -509,20 +509,45 @@ TEST_F(HandleTest, LockHostGlobalsFailures)
     int16_t result = 5;
     EXPECT_EQ(LockHostGlobals(&result, &record, &procs, 8, nullptr, nullptr), nullptr);
 
-    intptr_t data = 0;
-    g_host.failNew = true;
-    EXPECT_EQ(LockHostGlobals(&result, &record, &procs, 8, &data, nullptr), nullptr);
-    EXPECT_EQ(data, 0);
-    g_host.failNew = false;
+    // When the host's new or lock fails, the module's own handle holds the
+    // globals, and later calls lock and dispose it without the host.
+    for (bool failLock : {false, true})
+    {
+        SCOPED_TRACE(failLock ? "lock fails" : "new fails");
+        g_host = CFakeHandleHost();
+        g_host.failNew = !failLock;
+        g_host.failLock = failLock;
+        intptr_t data = 0;
+        result = 5;
+        CHostGlobals* globals = LockHostGlobals(&result, &record, &procs, 8, &data, nullptr);
+        ASSERT_NE(globals, nullptr);
+        Handle handle = reinterpret_cast<Handle>(data);
+        EXPECT_TRUE(IsEmulatedHandle(handle));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(globals->record, &record);
+        EXPECT_EQ(g_host.news, 1);
+        EXPECT_EQ(g_host.disposes, failLock ? 1 : 0);  // the host's unlockable handle went back
+        EXPECT_TRUE(g_host.live.empty());
 
-    // A handle that cannot be locked is disposed again and not kept.
+        g_host.failNew = g_host.failLock = false;
+        const int locks = g_host.locks;
+        EXPECT_EQ(LockHostGlobals(&result, &record, &procs, 8, &data, nullptr), globals);
+        EXPECT_EQ(g_host.locks, locks);
+        HostDisposeHandle(&procs, handle);
+        EXPECT_FALSE(IsEmulatedHandle(handle));
+        EXPECT_EQ(g_host.disposes, failLock ? 1 : 0);
+    }
+
+    // A host handle kept in the data word that can no longer be locked.
+    g_host = CFakeHandleHost();
+    intptr_t data = 0;
+    ASSERT_NE(LockHostGlobals(&result, &record, &procs, 8, &data, nullptr), nullptr);
     g_host.failLock = true;
+    result = 5;
     EXPECT_EQ(LockHostGlobals(&result, &record, &procs, 8, &data, nullptr), nullptr);
-    EXPECT_EQ(data, 0);
-    EXPECT_EQ(g_host.news, 2);
-    EXPECT_EQ(g_host.disposes, 1);
-    EXPECT_TRUE(g_host.live.empty());
     EXPECT_EQ(result, 5);
+    g_host.failLock = false;
+    HostDisposeHandle(&procs, reinterpret_cast<Handle>(data));
 
     // A data word that holds no handle of ours, with no usable procs.
     char* bytes = nullptr;

@@ -21,7 +21,7 @@ TEST(TestHostOptions, EveryOptionReachesTheSession)
                        "keyR=long:3", "--set", "keyS=doub:2.5", "--set", "keyR=long:9", "--play", "1", "--record",
                        "2", "--read-procs", "17", "--write-procs", "15", "--handle-procs-7", "--blank-output",
                        "--overwrite-keys", "--floating", "--case", "7", "--mode", "11", "--result-word", "-5",
-                       "--strict", "--verbose"},
+                       "--strict", "--verbose", "--fail-new-handle", "--fail-lock-handle", "--reserve-mb", "900"},
                       o, error))
         << error;
     EXPECT_EQ(o.plugin, "f.8bf");
@@ -46,6 +46,9 @@ TEST(TestHostOptions, EveryOptionReachesTheSession)
     EXPECT_TRUE(o.strict);
     EXPECT_TRUE(o.verbose);
     EXPECT_FALSE(o.hasSelector);
+    EXPECT_TRUE(s.failNewHandle);
+    EXPECT_TRUE(s.failLockHandle);
+    EXPECT_EQ(o.reserveMegabytes, 900);
 }
 
 TEST(TestHostOptions, DefaultsAreThoseOfAPlainHost)
@@ -60,6 +63,8 @@ TEST(TestHostOptions, DefaultsAreThoseOfAPlainHost)
     EXPECT_EQ(o.session.filterCase, -1);
     EXPECT_EQ(o.session.imageMode, -1);
     EXPECT_EQ(o.session.resultWord, 0);
+    EXPECT_FALSE(o.session.failNewHandle || o.session.failLockHandle);
+    EXPECT_EQ(o.reserveMegabytes, 0);
     EXPECT_TRUE(o.session.settings.IsEmpty());
 
     ASSERT_TRUE(Parse({"f.8bf", "--selector", "-1", "--no-descriptor", "--no-handle-procs",

@@ -53,7 +53,8 @@ TEST(DibFile, ReadsWellFormedFiles)
         int32_t width, height;
         int bits;
         uint32_t colours;
-    } cases[] = {{3, 2, 1, 2}, {5, 3, 4, 16}, {7, 4, 8, 256}, {2, 2, 8, 3}, {3, 5, 24, 0}, {4, 1, 32, 0}};
+    } cases[] = {{3, 2, 1, 2}, {5, 3, 4, 16}, {7, 4, 8, 256}, {2, 2, 8, 3},
+                 {3, 5, 24, 0}, {4, 1, 32, 0}, {3, 2, 1, 3}, {2, 2, 4, 40}};
     for (const auto& c : cases)
     {
         const std::vector<uint8_t> file = MakeFile(c.width, c.height, c.bits, c.colours);

@@ -24,6 +24,17 @@ void PI_CDECL UpdateProgress(int32_t, int32_t)
 {
 }
 
+// A host out of handle memory.
+Handle PI_CDECL FailingNewHandle(int32_t)
+{
+    return nullptr;
+}
+
+char* PI_CDECL FailingLockHandle(Handle, Boolean)
+{
+    return nullptr;
+}
+
 std::string RectText(const Rect& r)
 {
     return "(top " + std::to_string(r.top) + ", left " + std::to_string(r.left) + ", bottom " +
@@ -78,6 +89,10 @@ CFilterSession::CFilterSession(PluginEntryProc entry, const CSessionOptions& opt
     if (options.handleProcs > 0)
     {
         CHostHandles::FillProcs(m_handleProcs, options.handleProcs);
+        if (options.failNewHandle)
+            m_handleProcs.newProc = FailingNewHandle;
+        if (options.failLockHandle)
+            m_handleProcs.lockProc = FailingLockHandle;
         m_record.handleProcs = &m_handleProcs;
     }
     if (options.descriptor)

@@ -31,6 +31,8 @@ struct CSessionOptions
     int16_t playInfo = kPlayDontDisplay;
     int16_t recordInfo = kRecordDialogOptional;
     int handleProcs = kHandleProcsCount;  // 0: handleProcs is null; else 7 or 8
+    bool failNewHandle = false;           // the new proc answers null
+    bool failLockHandle = false;          // the lock proc answers null
     bool blankOutput = false;             // outData starts zeroed, not as a copy of the source
     bool overwriteKeys = false;
     bool floating = false;

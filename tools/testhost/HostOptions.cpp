@@ -37,6 +37,9 @@ const char* HostUsage()
            "  --write-procs N          advertised write proc count (default 16)\n"
            "  --no-handle-procs        no handle procs\n"
            "  --handle-procs-7         only 7 handle procs\n"
+           "  --fail-new-handle        the new-handle proc answers null\n"
+           "  --fail-lock-handle       the lock-handle proc answers null\n"
+           "  --reserve-mb N           reserve N MB of address space before the run (a crowded process)\n"
            "  --blank-output           output buffers start zeroed instead of holding the source\n"
            "  --overwrite-keys         replace each key read from the plug-in's key list by 'null'\n"
            "  --floating               floating selection (filterCase 3 unless --case says otherwise)\n"
@@ -141,6 +144,16 @@ bool ParseHostOptions(int argc, const char* const* argv, CHostOptions& options, 
                 return false;
             s.resultWord = int16_t(value);
         }
+        else if (arg == "--reserve-mb")
+        {
+            if (!needInt(0, 4095))
+                return false;
+            options.reserveMegabytes = int(value);
+        }
+        else if (arg == "--fail-new-handle")
+            s.failNewHandle = true;
+        else if (arg == "--fail-lock-handle")
+            s.failLockHandle = true;
         else if (arg == "--no-descriptor")
             s.descriptor = false;
         else if (arg == "--null-descriptor-procs")

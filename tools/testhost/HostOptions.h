@@ -16,6 +16,7 @@ struct CHostOptions
     bool strict = false;
     bool verbose = false;
     bool help = false;
+    int reserveMegabytes = 0;  // address space reserved before the run
     CSessionOptions session;
 };
 

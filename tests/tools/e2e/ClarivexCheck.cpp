@@ -13,6 +13,8 @@
 //   changed IN OUT                      colour changed somewhere, alpha kept
 //   blend IN OUT PROCESSED MASK         unselected pixels kept, fully selected
 //                                       ones processed, the rest in between
+//   flat OUT W H VALUE                  an 8-bit grey image of one value
+//   reg-text NAME=TEXT...               writes text values, as a damaged store holds
 //   reg-delete                          removes the filter's registry key
 //   reg-set NAME=VALUE...               writes values (NoiseLevel as a float)
 //   reg-expect NAME=VALUE...            compares values
@@ -80,6 +82,19 @@ int Make(const std::string& path, int width, int height, int channels, int depth
                     sample = uint32_t(v) * 128 + Hash(uint64_t(x) * 131 + y * 17 + c) % 128;
                 image.Set(x, y, c, sample);
             }
+    std::string error;
+    return WritePngFile(path, image, error) ? 0 : Fail(error);
+}
+
+int MakeFlat(const std::string& path, int width, int height, int value)
+{
+    if (width < 1 || height < 1 || value < 0 || value > 255)
+        return Fail("bad image shape");
+    CHostImage image;
+    image.Reset(width, height, 1, 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.Set(x, y, 0, uint32_t(value));
     std::string error;
     return WritePngFile(path, image, error) ? 0 : Fail(error);
 }
@@ -335,7 +350,8 @@ int Registry(const std::string& command, int argc, char** argv)
     if (command == "reg-delete")
         return OsRegistryDeleteTree(nullptr, kKeyPath.c_str()) ? 0 : Fail("cannot delete the key");
     OsRegistryKey key = nullptr;
-    const bool open = command == "reg-set" ? OsRegistryCreateKey(nullptr, kKeyPath.c_str(), &key)
+    const bool write = command == "reg-set" || command == "reg-text";
+    const bool open = write ? OsRegistryCreateKey(nullptr, kKeyPath.c_str(), &key)
                                            : OsRegistryOpenKey(nullptr, kKeyPath.c_str(), &key);
     if (!open)
         return Fail("cannot open " + kKeyPath);
@@ -344,7 +360,18 @@ int Registry(const std::string& command, int argc, char** argv)
     {
         std::string name;
         uint32_t value = 0;
-        if (!ParseValue(argv[i], name, value))
+        const std::string setting = argv[i];
+        const size_t equals = setting.find('=');
+        if (command == "reg-text" && equals != std::string::npos)
+        {
+            name = setting.substr(0, equals);
+            const std::string text = setting.substr(equals + 1);
+            status = OsRegistryWriteValue(key, name.c_str(), keOsRegistryString, text.c_str(),
+                                          uint32_t(text.size() + 1))
+                         ? 0
+                         : Fail("cannot write " + name);
+        }
+        else if (!ParseValue(argv[i], name, value))
             status = Fail(std::string("bad setting ") + argv[i]);
         else if (command == "reg-set")
             status = OsRegistryWriteDword(key, name.c_str(), value) ? 0 : Fail("cannot write " + name);
@@ -371,6 +398,8 @@ int main(int argc, char** argv)
         const std::string command = argc > 1 ? argv[1] : "";
         if (command == "make" && argc == 7)
             return Make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+        if (command == "flat" && argc == 6)
+            return MakeFlat(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
         if (command == "mask" && argc == 5)
             return MakeMask(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
         if (command == "process" && argc >= 4)
@@ -388,5 +417,6 @@ int main(int argc, char** argv)
     {
         return Fail(std::string("unexpected failure: ") + e.what());
     }
-    return Fail("usage: make | mask | process | same | changed | blend | reg-delete | reg-set | reg-expect");
+    return Fail("usage: make | flat | mask | process | same | changed | blend | reg-delete | reg-set | reg-text | "
+                "reg-expect");
 }

@@ -137,6 +137,42 @@ elseif(GROUP STREQUAL "script")
   sharpened(defaults "${W}/rgb8.png" "" -- --no-descriptor)
   check(reg-expect Radius=2 EdgeSharpness=30 LineContrast=100 NoiseLevel=0 NoiseFactor=100
         PreventNoiseAmplification=1 RemoveJPEG=0)
+elseif(GROUP STREQUAL "faults")
+  check(make "${W}/rgb8.png" ${SIZE} 3 8)
+
+  # A host whose handle procs fail: the module's own handles carry the
+  # globals, so the run uses the scripted values, not the registry's.
+  set(R Radius=3 EdgeSharpness=50 LineContrast=250 NoiseLevel=1.5 NoiseFactor=80 PreventNoiseAmplification=1
+      RemoveJPEG=0)
+  keys(KS 10 60 200 1 120 3 0)
+  params(PS 10 60 200 1 120 3 0)
+  descriptor(DS 10 60 200 1 120 3 0)
+  foreach(proc new lock)
+    check(reg-delete)
+    check(reg-set ${R})
+    sharpened(fail_${proc}_handle "${W}/rgb8.png" "${DS}" ${PS} -- ${KS} --fail-${proc}-handle)
+  endforeach()
+
+  # One damaged saved value keeps its default; the others still load, and
+  # the save after the run keeps them.
+  check(reg-delete)
+  check(reg-set ${R})
+  check(reg-text EdgeSharpness=abc)
+  set(RD Radius=3 EdgeSharpness=30 LineContrast=250 NoiseLevel=1.5 NoiseFactor=80 PreventNoiseAmplification=1
+      RemoveJPEG=0)
+  sharpened(damaged_value "${W}/rgb8.png" "" ${RD} -- --no-descriptor)
+  check(reg-expect ${RD})
+
+  # A crowded address space (about 1 GB of the 2 GB taken before the run):
+  # the run's images cannot all be had, the host hears -108 and gets no result.
+  check(flat "${W}/big.png" 10000 10000 128)
+  host(out_of_memory 1 "" --input "${W}/big.png" --output "${W}/big_out.png" --reserve-mb 1200 --no-descriptor)
+  if(NOT last_stderr MATCHES "answered -108")
+    message(FATAL_ERROR "out_of_memory: expected -108, got: ${last_stderr}")
+  endif()
+  if(EXISTS "${W}/big_out.png")
+    message(FATAL_ERROR "out_of_memory: a result was written")
+  endif()
 else()
   message(FATAL_ERROR "unknown group ${GROUP}")
 endif()

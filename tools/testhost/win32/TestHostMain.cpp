@@ -54,6 +54,21 @@ bool PrintDescriptor(const CFilterSession& session, std::string& error)
     return true;
 }
 
+// Reserves (without committing) about `megabytes` of address space in 16 MB
+// pieces, then smaller ones, as a process crowded by other modules is.
+void ReserveAddressSpace(int megabytes)
+{
+    SIZE_T left = SIZE_T(megabytes) << 20;
+    for (SIZE_T piece = SIZE_T(16) << 20; left > 0 && piece >= (SIZE_T(64) << 10);)
+    {
+        const SIZE_T size = piece < left ? piece : left;
+        if (VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS) != nullptr)
+            left -= size;
+        else
+            piece /= 2;
+    }
+}
+
 int Run(int argc, char** argv)
 {
     CHostOptions options;
@@ -97,6 +112,8 @@ int Run(int argc, char** argv)
         if (!input.IsEmpty() && !session.SetImage(input, options.mask.empty() ? nullptr : &mask, error))
             return Fail(keExitBadInput, error);
 
+        if (options.reserveMegabytes > 0)
+            ReserveAddressSpace(options.reserveMegabytes);
         if (options.hasSelector)
         {
             const int16_t result = session.CallSelector(options.selector);
