@@ -281,9 +281,10 @@ void BicubicSourceRows(int y, int srcH, int rows[4])
 }  // namespace
 
 int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const CIntRect* rect,
-                    const CDoubleRect* area, CProgressTracker* progress)
+                    const CDoubleRect* area, CProgressTracker* progress, int lookupMode)
 {
-    if (!ResampleArgumentsValid(dstImage, srcImage, rect, area))
+    const BicubicRowFn tapSum = GetBicubicRowFn(lookupMode);
+    if (tapSum == nullptr || !ResampleArgumentsValid(dstImage, srcImage, rect, area))
         return keErrInvalidArgument;
     CRasterImage& dst = *dstImage;
     const CRasterImage& src = *srcImage;
@@ -347,7 +348,6 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     CKernelRows target(format, keRowWindowWrite);
     if (!source.Setup(src, 4) || !target.Setup(dst, 1))
         return keErrOutOfMemory;
-    const BicubicRowFn tapSum = GetBicubicRowFn(keRowFnAuto);
 
     CKernelProgress tracker(progress, dstH);
     for (int i = 0; i < dstH; ++i)

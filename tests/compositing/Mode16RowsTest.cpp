@@ -18,27 +18,24 @@ using namespace blendrow;
 namespace
 {
 
-using Getter = RowOpFn (*)(int, int);
-
 struct SMode
 {
     int mode;
-    Getter getter;
     const CRowOpTableEntry* table;
 };
 
 const SMode kModes[] = {
-    {keBlendModeDarken, GetDarkenRowFn, DarkenRow16Table},
-    {keBlendModeLighten, GetLightenRowFn, LightenRow16Table},
-    {keBlendModeMultiply, GetMultiplyRowFn, MultiplyRow16Table},
-    {keBlendModeScreen, GetScreenRowFn, ScreenRow16Table},
-    {keBlendModeOverlay, GetOverlayRowFn, OverlayRow16Table},
-    {keBlendModeHardLight, GetHardLightRowFn, HardLightRow16Table},
-    {keBlendModeSoftLight, GetSoftLightRowFn, SoftLightRow16Table},
-    {keBlendModeDifference, GetDifferenceRowFn, DifferenceRow16Table},
-    {keBlendModeDodge, GetDodgeRowFn, DodgeRow16Table},
-    {keBlendModeBurn, GetBurnRowFn, BurnRow16Table},
-    {keBlendModeExclusion, GetExclusionRowFn, ExclusionRow16Table},
+    {keBlendModeDarken, DarkenRow16Table},
+    {keBlendModeLighten, LightenRow16Table},
+    {keBlendModeMultiply, MultiplyRow16Table},
+    {keBlendModeScreen, ScreenRow16Table},
+    {keBlendModeOverlay, OverlayRow16Table},
+    {keBlendModeHardLight, HardLightRow16Table},
+    {keBlendModeSoftLight, SoftLightRow16Table},
+    {keBlendModeDifference, DifferenceRow16Table},
+    {keBlendModeDodge, DodgeRow16Table},
+    {keBlendModeBurn, BurnRow16Table},
+    {keBlendModeExclusion, ExclusionRow16Table},
 };
 
 const int kPairs[4][2] = {
@@ -178,21 +175,21 @@ TEST_F(Mode16RowsTest, GettersServeTheFourPairsOnly)
     {
         for (int p = 0; p < 4; ++p)
         {
-            const RowOpFn fn = m.getter(kPairs[p][0], kPairs[p][1]);
+            const RowOpFn fn = GetMode16RowFn(m.mode, kPairs[p][0], kPairs[p][1], keRowFnAuto);
             EXPECT_NE(fn, NullRowFn) << "mode " << m.mode << " pair " << p;
             EXPECT_EQ(fn, m.table[p].fn) << "mode " << m.mode << " pair " << p;
         }
         for (const auto& pair : missing)
-            EXPECT_EQ(m.getter(pair[0], pair[1]), NullRowFn) << "mode " << m.mode;
+            EXPECT_EQ(GetMode16RowFn(m.mode, pair[0], pair[1], keRowFnAuto), NullRowFn) << "mode " << m.mode;
     }
-    EXPECT_EQ(GetMultiplyRowFn(keFormatBGRA_u16, keFormatBGRA_u16), MultiplyRowBGRA16BGRA16);
-    EXPECT_EQ(GetSoftLightRowFn(keFormatGreyA_u16, keFormatGreyA_u16), SoftLightRowGreyA16GreyA16);
+    EXPECT_EQ(GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), MultiplyRowBGRA16BGRA16);
+    EXPECT_EQ(GetMode16RowFn(keBlendModeSoftLight, keFormatGreyA_u16, keFormatGreyA_u16, keRowFnAuto), SoftLightRowGreyA16GreyA16);
 }
 
 TEST_F(Mode16RowsTest, SoftLightBindsNothingWithoutTheSquareRootTable)
 {
     FreeBlendTables();
-    EXPECT_EQ(GetSoftLightRowFn(keFormatBGRA_u16, keFormatBGRA_u16), NullRowFn);
+    EXPECT_EQ(GetMode16RowFn(keBlendModeSoftLight, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), NullRowFn);
 }
 
 TEST_F(Mode16RowsTest, ExecutorBindsTheModeRowsForSixteenBitSources)

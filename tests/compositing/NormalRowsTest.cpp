@@ -213,7 +213,7 @@ TEST_F(NormalRowsTest, SelectsSpecialisedRowsWithoutRangesAndTableRowsWithThem)
         CRowPair pair{};
         pair.dst.format = c.dst;
         pair.src.format = c.src;
-        EXPECT_EQ(SelectNormalBlendRow(&op, &pair), c.expected)
+        EXPECT_EQ(SelectNormalBlendRow(&op, &pair, keRowFnAuto), c.expected)
             << "dst " << c.dst << " src " << c.src << " opacity " << c.opacity << " ranges "
             << c.rangesCount;
     }
@@ -349,7 +349,7 @@ TEST_F(NormalRowsTest, OpaqueAndTransparentPixelsOverBGR)
     CRowPair pair{};
     pair.dst.format = keFormatBGR;
     pair.src.format = keFormatBGRA;
-    const RowOpFn fn = SelectNormalBlendRow(&op, &pair);
+    const RowOpFn fn = SelectNormalBlendRow(&op, &pair, keRowFnAuto);
     uint8_t dst[] = {10, 20, 30, 40, 50, 60};
     const uint8_t src[] = {200, 201, 202, 255, 1, 2, 3, 0};
     RunRow(fn, op, keFormatBGR, dst, keFormatBGRA, src, 2);
@@ -380,7 +380,7 @@ TEST_F(NormalRowsTest, HalfAlphaOverTransparentAndOpaqueBGRA)
         pair.src.format = keFormatBGRA;
         uint8_t dst[] = {0, 0, 0, c.da};
         const uint8_t src[] = {255, 255, 255, 128};
-        RunRow(SelectNormalBlendRow(&op, &pair), op, keFormatBGRA, dst, keFormatBGRA, src, 1);
+        RunRow(SelectNormalBlendRow(&op, &pair, keRowFnAuto), op, keFormatBGRA, dst, keFormatBGRA, src, 1);
         EXPECT_EQ(dst[0], c.colour) << int(c.da);
         EXPECT_EQ(dst[2], c.colour) << int(c.da);
         EXPECT_EQ(dst[3], c.alpha) << int(c.da);
@@ -397,14 +397,14 @@ TEST_F(NormalRowsTest, RangesWithNegativeCountAreApplied)
     CRowPair pair{};
     pair.dst.format = keFormatBGR;
     pair.src.format = keFormatBGRA;
-    const RowOpFn fn = SelectNormalBlendRow(&op, &pair);
+    const RowOpFn fn = SelectNormalBlendRow(&op, &pair, keRowFnAuto);
     EXPECT_EQ(fn, NormalRowBGRBGRA);
     uint8_t dst[] = {10, 20, 30};
     const uint8_t src[] = {200, 200, 200, 255};
     RunRow(fn, op, keFormatBGR, dst, keFormatBGRA, src, 1);
     EXPECT_EQ(dst[0], 10);
     table.count = 0;  // no longer in force: the opaque row copies
-    RunRow(SelectNormalBlendRow(&op, &pair), op, keFormatBGR, dst, keFormatBGRA, src, 1);
+    RunRow(SelectNormalBlendRow(&op, &pair, keRowFnAuto), op, keFormatBGR, dst, keFormatBGRA, src, 1);
     EXPECT_EQ(dst[0], 200);
 }
 

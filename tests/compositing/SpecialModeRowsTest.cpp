@@ -54,12 +54,12 @@ RowOpFn GetterFor(const SRowKind& k, int dst, int src, int toneRange)
 {
     switch (k.kind)
     {
-    case EKind::Behind: return GetBehindRowFn(dst, src);
-    case EKind::Add: return GetAddRowFn(dst, src);
-    case EKind::LinearBurn: return GetLinearBurnRowFn(dst, src);
+    case EKind::Behind: return GetBehindRowFn(dst, src, keRowFnAuto);
+    case EKind::Add: return GetAddRowFn(dst, src, keRowFnAuto);
+    case EKind::LinearBurn: return GetLinearBurnRowFn(dst, src, keRowFnAuto);
     case EKind::ToneA:
-    case EKind::ToneACurve: return GetToneARowFn(dst, src, toneRange);
-    default: return GetToneBRowFn(dst, src, toneRange);
+    case EKind::ToneACurve: return GetToneARowFn(dst, src, toneRange, keRowFnAuto);
+    default: return GetToneBRowFn(dst, src, toneRange, keRowFnAuto);
     }
 }
 
@@ -213,11 +213,11 @@ std::vector<uint8_t> BlendPixel(int mode, int dstFormat, std::vector<uint8_t> ds
     RowOpFn fn = NullRowFn;
     switch (mode)
     {
-    case keBlendModeBehind: fn = GetBehindRowFn(dstFormat, srcFormat); break;
-    case keBlendModeAdd: fn = GetAddRowFn(dstFormat, srcFormat); break;
-    case keBlendModeLinearBurn: fn = GetLinearBurnRowFn(dstFormat, srcFormat); break;
-    case keBlendModeToneA: fn = GetToneARowFn(dstFormat, srcFormat, toneRange); break;
-    case keBlendModeToneB: fn = GetToneBRowFn(dstFormat, srcFormat, toneRange); break;
+    case keBlendModeBehind: fn = GetBehindRowFn(dstFormat, srcFormat, keRowFnAuto); break;
+    case keBlendModeAdd: fn = GetAddRowFn(dstFormat, srcFormat, keRowFnAuto); break;
+    case keBlendModeLinearBurn: fn = GetLinearBurnRowFn(dstFormat, srcFormat, keRowFnAuto); break;
+    case keBlendModeToneA: fn = GetToneARowFn(dstFormat, srcFormat, toneRange, keRowFnAuto); break;
+    case keBlendModeToneB: fn = GetToneBRowFn(dstFormat, srcFormat, toneRange, keRowFnAuto); break;
     }
     EXPECT_NE(fn, NullRowFn);
     RunRow(fn, op, dstFormat, dst.data(), srcFormat, src.data(), 1);
@@ -243,8 +243,8 @@ TEST_F(SpecialModeRowsTest, GettersServeLikeEightBitPairsOnly)
             EXPECT_EQ(GetterFor(k, pair[0], pair[1], k.toneRange), NullRowFn);
     }
     // Every non-zero toneRange takes the curve rows.
-    EXPECT_EQ(GetToneARowFn(keFormatGrey, keFormatGrey, -4), ToneACurveRowGrey);
-    EXPECT_EQ(GetToneBRowFn(keFormatBGRA, keFormatBGR, 3), ToneBCurveRowColor);
+    EXPECT_EQ(GetToneARowFn(keFormatGrey, keFormatGrey, -4, keRowFnAuto), ToneACurveRowGrey);
+    EXPECT_EQ(GetToneBRowFn(keFormatBGRA, keFormatBGR, 3, keRowFnAuto), ToneBCurveRowColor);
 }
 
 TEST_F(SpecialModeRowsTest, GettersBindNothingBeforeTheSharedTables)
