@@ -318,9 +318,9 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     const double yStep = InterpolationStep(a.y0, a.y1, dstH);
     for (int i = 0; i < dstW; ++i)
     {
-        const int cx = static_cast<int>((i * xStep + a.x0) * 32.0);
-        int x = cx / 32;
-        int fx = cx & 31;
+        const int cx = static_cast<int>((i * xStep + a.x0) * kResampleFractionSteps);
+        int x = cx / kResampleFractionSteps;
+        int fx = cx & (kResampleFractionSteps - 1);
         if (x < 0)
         {
             x = 0;
@@ -329,7 +329,7 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
         else if (x > srcW - 1)
         {
             x = srcW - 1;
-            fx = 31;
+            fx = kResampleFractionSteps - 1;
         }
         // Relative to P; the taps x .. x + 3 must stay inside the padded plane.
         x = std::min(std::max(x - p.left, 0), pw - 1);
@@ -354,10 +354,10 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     {
         if (tracker.Stop(i))
             return keErrStopped;
-        const int e = static_cast<int>((i * yStep + a.y0) * 32.0);
-        const int fy = e & 31;
+        const int e = static_cast<int>((i * yStep + a.y0) * kResampleFractionSteps);
+        const int fy = e & (kResampleFractionSteps - 1);
         int sourceRows[4];
-        BicubicSourceRows(e / 32, srcH, sourceRows);
+        BicubicSourceRows(e / kResampleFractionSteps, srcH, sourceRows);
 
         CTakenRow row0(source, sourceRows[0], 0, srcW);
         CTakenRow row1(source, sourceRows[1], 0, srcW);
