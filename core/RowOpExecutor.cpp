@@ -1,6 +1,7 @@
 #include "core/RowOpExecutor.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "core/PixelFormat.h"
 #include "core/RowCopy.h"
