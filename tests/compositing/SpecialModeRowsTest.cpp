@@ -518,29 +518,22 @@ TEST_F(SpecialModeRowsTest, OnlyBehindWritesTheAlpha)
 
 TEST_F(SpecialModeRowsTest, SeededDigestsPerRow)
 {
-    struct SGolden
-    {
-        int mode, toneRange;
-        bool colour;
-        uint32_t digest;
-    };
-    const std::vector<SGolden> goldens = {
-        {21, 0, false, 0xa01f4b06u},
-        {21, 0, true, 0x2af58797u},
-        {22, 0, false, 0xce07ebd6u},
-        {22, 0, true, 0xe3210d6du},
-        {23, 0, false, 0x190cec19u},
-        {23, 0, true, 0x499ae984u},
-        {253, 0, false, 0x1bc71f74u},
-        {253, 0, true, 0x76028929u},
-        {254, 0, false, 0xb6fc0b69u},
-        {254, 0, true, 0x745e6844u},
-        {253, 1, false, 0xf6ad54aeu},
-        {253, 1, true, 0x373cf1fdu},
-        {254, 1, false, 0x11495220u},
-        {254, 1, true, 0xcaafeb06u},
-    };
-    size_t next = 0;
+    CGoldenDigests goldens({
+        {{21, 0, 0}, 0xa01f4b06u},
+        {{21, 0, 1}, 0x2af58797u},
+        {{22, 0, 0}, 0xce07ebd6u},
+        {{22, 0, 1}, 0xe3210d6du},
+        {{23, 0, 0}, 0x190cec19u},
+        {{23, 0, 1}, 0x499ae984u},
+        {{253, 0, 0}, 0x1bc71f74u},
+        {{253, 0, 1}, 0x76028929u},
+        {{254, 0, 0}, 0xb6fc0b69u},
+        {{254, 0, 1}, 0x745e6844u},
+        {{253, 1, 0}, 0xf6ad54aeu},
+        {{253, 1, 1}, 0x373cf1fdu},
+        {{254, 1, 0}, 0x11495220u},
+        {{254, 1, 1}, 0xcaafeb06u},
+    });
     for (const SRowKind& k : kKinds)
         for (bool colour : {false, true})
         {
@@ -564,20 +557,8 @@ TEST_F(SpecialModeRowsTest, SeededDigestsPerRow)
                                    src.data(), 48);
                             h = Digest(h, dst.data(), static_cast<int>(dst.size()));
                         }
-            if (next >= goldens.size())
-            {
-                ADD_FAILURE() << "no golden: {" << k.mode << ", " << k.toneRange << ", "
-                              << (colour ? "true" : "false") << ", 0x" << std::hex << h << "u},";
-                continue;
-            }
-            const SGolden& g = goldens[next++];
-            EXPECT_EQ(g.mode, k.mode);
-            EXPECT_EQ(g.toneRange, k.toneRange);
-            EXPECT_EQ(g.colour, colour);
-            EXPECT_EQ(g.digest, h) << "{" << k.mode << ", " << k.toneRange << ", " << colour
-                                   << ", 0x" << std::hex << h << "u},";
+            goldens.Check({k.mode, k.toneRange, colour ? 1 : 0}, h);
         }
-    EXPECT_EQ(next, goldens.size());
 }
 
 }  // namespace
