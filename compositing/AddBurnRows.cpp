@@ -6,18 +6,18 @@
 
 // ---- Binding ------------------------------------------------------------------
 
-RowOpFn GetAddRowFn(int dstFormat, int srcFormat)
+RowOpFn GetAddRowFn(int dstFormat, int srcFormat, int lookupMode)
 {
     if (!CSpecialRowTables().Ready())
         return NullRowFn;
-    return LookupRowOpFn(AddRowTable, dstFormat, srcFormat, keRowFnAuto);
+    return LookupRowOpFn(AddRowTable, dstFormat, srcFormat, lookupMode);
 }
 
-RowOpFn GetLinearBurnRowFn(int dstFormat, int srcFormat)
+RowOpFn GetLinearBurnRowFn(int dstFormat, int srcFormat, int lookupMode)
 {
     if (!CSpecialRowTables().Ready())
         return NullRowFn;
-    return LookupRowOpFn(LinearBurnRowTable, dstFormat, srcFormat, keRowFnAuto);
+    return LookupRowOpFn(LinearBurnRowTable, dstFormat, srcFormat, lookupMode);
 }
 
 // ---- Tables -------------------------------------------------------------------

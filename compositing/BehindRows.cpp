@@ -5,11 +5,11 @@
 
 // ---- Binding ------------------------------------------------------------------
 
-RowOpFn GetBehindRowFn(int dstFormat, int srcFormat)
+RowOpFn GetBehindRowFn(int dstFormat, int srcFormat, int lookupMode)
 {
     if (!CSpecialRowTables().Ready())
         return NullRowFn;
-    return LookupRowOpFn(BehindRowTable, dstFormat, srcFormat, keRowFnAuto);
+    return LookupRowOpFn(BehindRowTable, dstFormat, srcFormat, lookupMode);
 }
 
 // ---- Table --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "compositing/BlendPixelFns.h"
 #include "compositing/GenericBlendRows.h"
+#include "compositing/Mode16Rows.h"
 #include "core/PixelFormat.h"
 #include "core/RowCopy.h"
 #include "core/RowOpExecutor.h"
@@ -14,11 +15,9 @@
 namespace
 {
 
-using Mode16Getter = RowOpFn (*)(int dstFormat, int srcFormat);
-
 // One blend mode: its pixel function (at most one of the three kinds), its
-// generic rows (null: NullRowFn) and the getter of its rows for 16-bit
-// sources (null: none).
+// generic rows (null: NullRowFn) and the table of its rows for 16-bit
+// sources (null: none), which may need the shared square-root table.
 struct CBlendModeEntry
 {
     int mode;
@@ -27,38 +26,39 @@ struct CBlendModeEntry
     BlendWholePixelFn wholePixelFn;
     RowOpFn colourRow;
     RowOpFn greyRow;
-    Mode16Getter mode16;
+    const CRowOpTableEntry* rows16;
+    bool rows16NeedSqrt;
 };
 
 // Blend modes, ended by a row of mode -1.
 const CBlendModeEntry kBlendModeTable[] = {
-    {keBlendModeNormal, nullptr, nullptr, nullptr, GenericNormalRowColor, GenericNormalRowGrey, nullptr},
-    {keBlendModeDarken, BlendDarken, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetDarkenRowFn},
-    {keBlendModeLighten, BlendLighten, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetLightenRowFn},
-    {keBlendModeHue, nullptr, nullptr, BlendHue, GenericHclRow, nullptr, nullptr},
-    {keBlendModeSaturation, nullptr, nullptr, BlendSaturation, GenericHclRow, nullptr, nullptr},
-    {keBlendModeColor, nullptr, nullptr, BlendColor, GenericHclRow, nullptr, nullptr},
-    {keBlendModeLuminosity, nullptr, nullptr, nullptr, GenericLuminosityRow, nullptr, nullptr},
-    {keBlendModeMultiply, BlendMultiply, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetMultiplyRowFn},
-    {keBlendModeScreen, BlendScreen, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetScreenRowFn},
-    {keBlendModeDissolve, nullptr, nullptr, nullptr, DissolveRowColor, DissolveRowGrey, nullptr},
-    {keBlendModeOverlay, BlendOverlay, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetOverlayRowFn},
-    {keBlendModeHardLight, BlendHardLight, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetHardLightRowFn},
-    {keBlendModeSoftLight, nullptr, BlendSoftLightInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, GetSoftLightRowFn},
-    {keBlendModeDifference, BlendDifference, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetDifferenceRowFn},
-    {keBlendModeDodge, nullptr, BlendDodgeInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, GetDodgeRowFn},
-    {keBlendModeBurn, nullptr, BlendBurnInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, GetBurnRowFn},
-    {keBlendModeExclusion, BlendExclusion, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, GetExclusionRowFn},
-    {keBlendModeHueHLS, nullptr, nullptr, BlendHueHLS, GenericHlsRow, nullptr, nullptr},
-    {keBlendModeSaturationHLS, nullptr, nullptr, BlendSaturationHLS, GenericHlsRow, nullptr, nullptr},
-    {keBlendModeColorHLS, nullptr, nullptr, BlendColorHLS, GenericHlsRow, nullptr, nullptr},
-    {keBlendModeLightnessHLS, nullptr, nullptr, BlendLightnessHLS, GenericHlsRow, nullptr, nullptr},
-    {keBlendModeBehind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {keBlendModeAdd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {keBlendModeLinearBurn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {keBlendModeToneA, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {keBlendModeToneB, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {keBlendModeNormal, nullptr, nullptr, nullptr, GenericNormalRowColor, GenericNormalRowGrey, nullptr, false},
+    {keBlendModeDarken, BlendDarken, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, DarkenRow16Table, false},
+    {keBlendModeLighten, BlendLighten, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, LightenRow16Table, false},
+    {keBlendModeHue, nullptr, nullptr, BlendHue, GenericHclRow, nullptr, nullptr, false},
+    {keBlendModeSaturation, nullptr, nullptr, BlendSaturation, GenericHclRow, nullptr, nullptr, false},
+    {keBlendModeColor, nullptr, nullptr, BlendColor, GenericHclRow, nullptr, nullptr, false},
+    {keBlendModeLuminosity, nullptr, nullptr, nullptr, GenericLuminosityRow, nullptr, nullptr, false},
+    {keBlendModeMultiply, BlendMultiply, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, MultiplyRow16Table, false},
+    {keBlendModeScreen, BlendScreen, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, ScreenRow16Table, false},
+    {keBlendModeDissolve, nullptr, nullptr, nullptr, DissolveRowColor, DissolveRowGrey, nullptr, false},
+    {keBlendModeOverlay, BlendOverlay, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, OverlayRow16Table, false},
+    {keBlendModeHardLight, BlendHardLight, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, HardLightRow16Table, false},
+    {keBlendModeSoftLight, nullptr, BlendSoftLightInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, SoftLightRow16Table, true},
+    {keBlendModeDifference, BlendDifference, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, DifferenceRow16Table, false},
+    {keBlendModeDodge, nullptr, BlendDodgeInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, DodgeRow16Table, false},
+    {keBlendModeBurn, nullptr, BlendBurnInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, BurnRow16Table, false},
+    {keBlendModeExclusion, BlendExclusion, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, ExclusionRow16Table, false},
+    {keBlendModeHueHLS, nullptr, nullptr, BlendHueHLS, GenericHlsRow, nullptr, nullptr, false},
+    {keBlendModeSaturationHLS, nullptr, nullptr, BlendSaturationHLS, GenericHlsRow, nullptr, nullptr, false},
+    {keBlendModeColorHLS, nullptr, nullptr, BlendColorHLS, GenericHlsRow, nullptr, nullptr, false},
+    {keBlendModeLightnessHLS, nullptr, nullptr, BlendLightnessHLS, GenericHlsRow, nullptr, nullptr, false},
+    {keBlendModeBehind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {keBlendModeAdd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {keBlendModeLinearBurn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {keBlendModeToneA, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {keBlendModeToneB, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
 };
 
 const CBlendModeEntry* FindBlendMode(int mode)
@@ -109,29 +109,29 @@ RowOpFn CRowOpLayerBlend::Bind(CRowOpExecutor* executor, const CRowPair* pair, i
     switch (mode)
     {
     case keBlendModeToneA:
-        fn = GetToneARowFn(dstFormat, srcFormat, toneRange);
+        fn = GetToneARowFn(dstFormat, srcFormat, toneRange, lookupMode);
         break;
     case keBlendModeToneB:
-        fn = GetToneBRowFn(dstFormat, srcFormat, toneRange);
+        fn = GetToneBRowFn(dstFormat, srcFormat, toneRange, lookupMode);
         break;
     case keBlendModeBehind:
-        fn = GetBehindRowFn(dstFormat, srcFormat);
+        fn = GetBehindRowFn(dstFormat, srcFormat, lookupMode);
         break;
     case keBlendModeLinearBurn:
-        fn = GetLinearBurnRowFn(dstFormat, srcFormat);
+        fn = GetLinearBurnRowFn(dstFormat, srcFormat, lookupMode);
         break;
     case keBlendModeAdd:
-        fn = GetAddRowFn(dstFormat, srcFormat);
+        fn = GetAddRowFn(dstFormat, srcFormat, lookupMode);
         break;
     case keBlendModeNormal:
-        fn = SelectNormalBlendRow(this, pair);
+        fn = SelectNormalBlendRow(this, pair, lookupMode);
         break;
     default:
     {
         const CBlendModeEntry* entry = FindBlendMode(mode);
-        if (entry && entry->mode16 && Is16BitFormat(srcFormat))
+        if (entry && entry->rows16 && Is16BitFormat(srcFormat))
         {
-            fn = entry->mode16(dstFormat, srcFormat);
+            fn = GetMode16RowFn(mode, dstFormat, srcFormat, lookupMode);
             break;
         }
         pixelFn = GetBlendPixelFn(mode);
@@ -159,6 +159,16 @@ RowOpFn CRowOpLayerBlend::Lookup(int dstFormat, int srcFormat, int lookupMode, i
     if (IsGenericBlendPair(dstFormat, srcFormat, lookupMode))
         return SelectGenericBlendRow(this, dstFormat);
     return NullRowFn;
+}
+
+RowOpFn GetMode16RowFn(int mode, int dstFormat, int srcFormat, int lookupMode)
+{
+    const CBlendModeEntry* entry = FindBlendMode(mode);
+    if (entry == nullptr || entry->rows16 == nullptr)
+        return NullRowFn;
+    if (entry->rows16NeedSqrt && GetSqrtTable() == nullptr)
+        return NullRowFn;
+    return LookupRowOpFn(entry->rows16, dstFormat, srcFormat, lookupMode);
 }
 
 BlendPixelFn GetBlendPixelFn(int mode)

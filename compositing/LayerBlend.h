@@ -5,7 +5,7 @@
 // Protocol: build one with a mode, set opacity and the other fields, and run
 // it through a CRowOpExecutor, ApplyRowOp or a CRowPipe. Bind picks the row:
 //   1. modes 253, 254, 21, 23, 22: the special-mode getters;
-//   2. a 16-bit source with one of the separable modes: that mode's getter;
+//   2. a 16-bit source with one of the separable modes: GetMode16RowFn;
 //   3. mode 0: SelectNormalBlendRow;
 //   4. otherwise Lookup (the generic 8-bit rows), storing the mode function
 //      in pixelFn.
@@ -115,27 +115,22 @@ RowOpFn SelectGenericBlendRow(const CRowOpLayerBlend* operation, int dstFormat);
 
 // Rows of the other blend families, bound by CRowOpLayerBlend::Bind.
 
+// Every getter looks its pair up with the lookup mode it is given
+// (keRowFn*), so a caller can force the portable or the MMX rows.
+
 // Mode 0 for every pair: the specialised rows, else the Normal table.
-RowOpFn SelectNormalBlendRow(const CRowOpLayerBlend* operation, const CRowPair* pair);
+RowOpFn SelectNormalBlendRow(const CRowOpLayerBlend* operation, const CRowPair* pair, int lookupMode);
 
 // Separable modes with a 16-bit source: (destination, source) looked up in
-// the mode's table with keRowFnAuto; NullRowFn for a pair it lacks.
-RowOpFn GetDarkenRowFn(int dstFormat, int srcFormat);
-RowOpFn GetLightenRowFn(int dstFormat, int srcFormat);
-RowOpFn GetMultiplyRowFn(int dstFormat, int srcFormat);
-RowOpFn GetScreenRowFn(int dstFormat, int srcFormat);
-RowOpFn GetOverlayRowFn(int dstFormat, int srcFormat);
-RowOpFn GetHardLightRowFn(int dstFormat, int srcFormat);
-RowOpFn GetSoftLightRowFn(int dstFormat, int srcFormat);
-RowOpFn GetDifferenceRowFn(int dstFormat, int srcFormat);
-RowOpFn GetDodgeRowFn(int dstFormat, int srcFormat);
-RowOpFn GetBurnRowFn(int dstFormat, int srcFormat);
-RowOpFn GetExclusionRowFn(int dstFormat, int srcFormat);
+// the table the blend-mode table lists for the mode; NullRowFn for a mode
+// without one, for a pair it lacks, and for Soft Light before the shared
+// square-root table exists.
+RowOpFn GetMode16RowFn(int mode, int dstFormat, int srcFormat, int lookupMode);
 
 // Behind, Add, LinearBurn and the tone modes: 8-bit grey or colour pairs;
 // NullRowFn for any other pair.
-RowOpFn GetBehindRowFn(int dstFormat, int srcFormat);
-RowOpFn GetAddRowFn(int dstFormat, int srcFormat);
-RowOpFn GetLinearBurnRowFn(int dstFormat, int srcFormat);
-RowOpFn GetToneARowFn(int dstFormat, int srcFormat, int toneRange);
-RowOpFn GetToneBRowFn(int dstFormat, int srcFormat, int toneRange);
+RowOpFn GetBehindRowFn(int dstFormat, int srcFormat, int lookupMode);
+RowOpFn GetAddRowFn(int dstFormat, int srcFormat, int lookupMode);
+RowOpFn GetLinearBurnRowFn(int dstFormat, int srcFormat, int lookupMode);
+RowOpFn GetToneARowFn(int dstFormat, int srcFormat, int toneRange, int lookupMode);
+RowOpFn GetToneBRowFn(int dstFormat, int srcFormat, int toneRange, int lookupMode);

@@ -1,5 +1,5 @@
-// The separable blend modes for 16-bit sources with alpha: getters, tables and
-// rows. One row template serves every mode and pair; each instantiation has
+// The separable blend modes for 16-bit sources with alpha: tables and rows
+// (GetMode16RowFn in compositing/LayerBlend.cpp binds them). One row template serves every mode and pair; each instantiation has
 // its own named row.
 #include "compositing/Mode16Rows.h"
 
@@ -11,66 +11,6 @@
 #include "core/PixelFormat.h"
 #include "core/PixelMath.h"
 #include "core/SharedTables.h"
-
-// ---- Binding ------------------------------------------------------------------
-
-RowOpFn GetDarkenRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(DarkenRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetLightenRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(LightenRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetMultiplyRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(MultiplyRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetScreenRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(ScreenRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetOverlayRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(OverlayRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetHardLightRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(HardLightRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-// Soft Light reads the shared square-root table; without it nothing binds.
-RowOpFn GetSoftLightRowFn(int dstFormat, int srcFormat)
-{
-    if (GetSqrtTable() == nullptr)
-        return NullRowFn;
-    return LookupRowOpFn(SoftLightRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetDifferenceRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(DifferenceRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetDodgeRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(DodgeRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetBurnRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(BurnRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
-
-RowOpFn GetExclusionRowFn(int dstFormat, int srcFormat)
-{
-    return LookupRowOpFn(ExclusionRow16Table, dstFormat, srcFormat, keRowFnAuto);
-}
 
 // ---- Tables -------------------------------------------------------------------
 

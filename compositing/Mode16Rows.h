@@ -6,9 +6,9 @@
 //   keFormatGrey_u16  <- keFormatGreyA_u16  (destination alpha counts as 65535)
 //   keFormatGreyA_u16 <- keFormatGreyA_u16
 // Rows are named <Mode>Row<destination><source>, e.g. DarkenRowBGRA16BGRA16;
-// their context is the CRowOpLayerBlend. The getters GetDarkenRowFn ...
-// GetExclusionRowFn (compositing/LayerBlend.h) look a pair up in these tables
-// with keRowFnAuto.
+// their context is the CRowOpLayerBlend. The blend-mode table lists each
+// mode's table; GetMode16RowFn (compositing/LayerBlend.h) looks a pair up in
+// it with the caller's lookup mode.
 #pragma once
 
 #include "core/RowOp.h"

@@ -1,6 +1,6 @@
 // Normal mode (source-over with opacity and blend ranges): the choice of row,
 // the Normal table and its rows, and the specialised rows without ranges
-// other than the two opaque 8-bit ones (NormalRowsOpaque.cpp) and the
+// other than the two opaque 8-bit ones (the Over rows of core) and the
 // indexed one (NormalRowsIndexed.cpp).
 #include "compositing/NormalRows.h"
 
@@ -18,7 +18,7 @@
 // else partial); everything else, and every pair with ranges in force, is
 // looked up in the Normal table. NullRowFn sends the executor to its
 // working formats.
-RowOpFn SelectNormalBlendRow(const CRowOpLayerBlend* operation, const CRowPair* pair)
+RowOpFn SelectNormalBlendRow(const CRowOpLayerBlend* operation, const CRowPair* pair, int lookupMode)
 {
     if (operation == nullptr || pair == nullptr)
         return NullRowFn;
@@ -28,11 +28,11 @@ RowOpFn SelectNormalBlendRow(const CRowOpLayerBlend* operation, const CRowPair* 
     {
         const CRowOpTableEntry* table =
             operation->opacity == 255 ? NormalOpaqueRowTable : NormalPartialRowTable;
-        const RowOpFn fn = LookupRowOpFn(table, dstFormat, srcFormat, keRowFnAuto);
+        const RowOpFn fn = LookupRowOpFn(table, dstFormat, srcFormat, lookupMode);
         if (fn != NullRowFn)
             return fn;
     }
-    return LookupRowOpFn(NormalBlendTable, dstFormat, srcFormat, keRowFnAuto);
+    return LookupRowOpFn(NormalBlendTable, dstFormat, srcFormat, lookupMode);
 }
 
 // ---- Tables -------------------------------------------------------------------

@@ -7,20 +7,20 @@
 
 // ---- Binding ------------------------------------------------------------------
 
-RowOpFn GetToneARowFn(int dstFormat, int srcFormat, int toneRange)
+RowOpFn GetToneARowFn(int dstFormat, int srcFormat, int toneRange, int lookupMode)
 {
     if (!CSpecialRowTables().Ready())
         return NullRowFn;
     return LookupRowOpFn(toneRange == 0 ? ToneARowTable : ToneACurveRowTable, dstFormat,
-                         srcFormat, keRowFnAuto);
+                         srcFormat, lookupMode);
 }
 
-RowOpFn GetToneBRowFn(int dstFormat, int srcFormat, int toneRange)
+RowOpFn GetToneBRowFn(int dstFormat, int srcFormat, int toneRange, int lookupMode)
 {
     if (!CSpecialRowTables().Ready())
         return NullRowFn;
     return LookupRowOpFn(toneRange == 0 ? ToneBRowTable : ToneBCurveRowTable, dstFormat,
-                         srcFormat, keRowFnAuto);
+                         srcFormat, lookupMode);
 }
 
 // ---- Tables -------------------------------------------------------------------

@@ -129,12 +129,12 @@ int CImageOp::ApplyMasked(CImageOpRequest* request)
     CRowOpBlend over(keCompositeOver);
     CRowOpChannelGet getAlpha(keChannelAlpha);
     CRowOpChannelSet setAlpha(keChannelAlpha);
-    CRowPipe toWork(&copy, work.Code(), dstFormat.Code());
-    CRowPipe maskRow(&maskOp, work.Code(), mask.GetViewFormat());
-    CRowPipe blend(&over, work.Code(), work.Code());
-    CRowPipe fromWork(&copy, dstFormat.Code(), work.Code());
-    CRowPipe saveAlpha(&getAlpha, alphaFormat, work.Code());
-    CRowPipe restoreAlpha(&setAlpha, work.Code(), alphaFormat);
+    CRowPipe toWork(&copy, work.Code(), dstFormat.Code(), w);
+    CRowPipe maskRow(&maskOp, work.Code(), mask.GetViewFormat(), w);
+    CRowPipe blend(&over, work.Code(), work.Code(), w);
+    CRowPipe fromWork(&copy, dstFormat.Code(), work.Code(), w);
+    CRowPipe saveAlpha(&getAlpha, alphaFormat, work.Code(), w);
+    CRowPipe restoreAlpha(&setAlpha, work.Code(), alphaFormat, w);
     // A pipe bound to nothing would leave its rows unchanged and report success.
     if (!toWork.IsBound() || !maskRow.IsBound() || !blend.IsBound() || !fromWork.IsBound()
         || (keepAlpha && (!saveAlpha.IsBound() || !restoreAlpha.IsBound())))

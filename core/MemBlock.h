@@ -374,29 +374,47 @@ private:
 using CBlockBufferPtr = CInterfacePtr<IBlockBuffer>;
 using CBlockAllocatorPtr = CInterfacePtr<IBlockAllocator>;
 
-class CBlockAllocator final : public IBlockAllocator
+// The one reference count of the interface objects: AddRef and Release of
+// every interface TObject implements, thread-safe; the object deletes itself
+// when Release brings the count to zero.
+template <class TObject, class... TInterfaces>
+class TRefCounted : public TInterfaces...
 {
 public:
-    JHRESULT QueryInterface(const CGuid& iid, void** object) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-    IBlockBuffer* CreateBufferFromHGlobal(OsGlobalHandle* handle, int kind, bool attach) override;
-    IBlockBuffer* CreateBuffer(uint32_t size, bool zero, int kind, const char* file, int line) override;
+    uint32_t AddRef() override { return static_cast<uint32_t>(OsInterlockedIncrement(&m_refCount)); }
+    uint32_t Release() override
+    {
+        const int32_t count = OsInterlockedDecrement(&m_refCount);
+        if (count == 0)
+            delete static_cast<TObject*>(this);
+        return static_cast<uint32_t>(count);
+    }
+
+protected:
+    explicit TRefCounted(int32_t initialCount) noexcept : m_refCount(initialCount) {}
 
 private:
-    volatile int32_t m_refCount = 0;
+    volatile int32_t m_refCount;
 };
 
-class CBlockBuffer final : public IBlockBuffer, public IBlockBufferHGlobal
+// Starts without a reference: the holder that receives it adds the first.
+class CBlockAllocator final : public TRefCounted<CBlockAllocator, IBlockAllocator>
+{
+public:
+    CBlockAllocator() noexcept : TRefCounted(0) {}
+    JHRESULT QueryInterface(const CGuid& iid, void** object) override;
+    IBlockBuffer* CreateBufferFromHGlobal(OsGlobalHandle* handle, int kind, bool attach) override;
+    IBlockBuffer* CreateBuffer(uint32_t size, bool zero, int kind, const char* file, int line) override;
+};
+
+class CBlockBuffer final : public TRefCounted<CBlockBuffer, IBlockBuffer, IBlockBufferHGlobal>
 {
 public:
     // Owns block (may be null); starts with one reference.
-    explicit CBlockBuffer(CMemBlock* block) noexcept : m_block(block) {}
+    explicit CBlockBuffer(CMemBlock* block) noexcept : TRefCounted(1), m_block(block) {}
     ~CBlockBuffer() override;
 
     JHRESULT QueryInterface(const CGuid& iid, void** object) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     void Resize(uint32_t newSize, bool zero, const char* file, int line) override;
     void* Lock(uint32_t offset, uint32_t size, const char* file, int line) override;
@@ -414,7 +432,6 @@ public:
 private:
     void ReplaceBlock(CMemBlock* block) noexcept;
 
-    volatile int32_t m_refCount = 1;
     CMemBlock* m_block;
 };
 

@@ -39,19 +39,6 @@ JHRESULT CBlockAllocator::QueryInterface(const CGuid& iid, void** object)
     return kJE_NOINTERFACE;
 }
 
-uint32_t CBlockAllocator::AddRef()
-{
-    return static_cast<uint32_t>(OsInterlockedIncrement(&m_refCount));
-}
-
-uint32_t CBlockAllocator::Release()
-{
-    const int32_t count = OsInterlockedDecrement(&m_refCount);
-    if (count == 0)
-        delete this;
-    return static_cast<uint32_t>(count);
-}
-
 IBlockBuffer* CBlockAllocator::CreateBuffer(uint32_t size, bool zero, int kind, const char* file, int line)
 {
     CMemBlockManager& manager = CMemBlockManager::Instance();
@@ -105,19 +92,6 @@ JHRESULT CBlockBuffer::QueryInterface(const CGuid& iid, void** object)
     if (iid == IID_IBlockBufferHGlobal)
         return AnswerInterface(static_cast<IBlockBufferHGlobal*>(this), object);
     return kJE_NOINTERFACE;
-}
-
-uint32_t CBlockBuffer::AddRef()
-{
-    return static_cast<uint32_t>(OsInterlockedIncrement(&m_refCount));
-}
-
-uint32_t CBlockBuffer::Release()
-{
-    const int32_t count = OsInterlockedDecrement(&m_refCount);
-    if (count == 0)
-        delete this;
-    return static_cast<uint32_t>(count);
 }
 
 void CBlockBuffer::ReplaceBlock(CMemBlock* block) noexcept

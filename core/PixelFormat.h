@@ -107,11 +107,17 @@ private:
     int m_code;
 };
 
-// Channel id for a lookup-table operation's channel selector: 0..4 unchanged,
-// 7 gives the palette index (5), anything else -1.
+// The channel selector of a lookup-table operation that names the palette
+// index; selectors 0..4 name the channel ids themselves.
+constexpr int kChannelSelectorIndex = 7;
+
+// Channel id for a lookup-table operation's channel selector: blue .. grey
+// unchanged, kChannelSelectorIndex gives keChannelIndex, anything else -1.
 constexpr int MapChannelSelector(int selector)
 {
-    return (selector >= 0 && selector <= 4) ? selector : (selector == 7 ? keChannelIndex : -1);
+    if (selector >= keChannelBlue && selector <= keChannelGrey)
+        return selector;
+    return selector == kChannelSelectorIndex ? keChannelIndex : -1;
 }
 
 // Exchanges the low and the third byte: 0xAABBGGRR <-> 0xAARRGGBB.

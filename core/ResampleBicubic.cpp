@@ -281,9 +281,10 @@ void BicubicSourceRows(int y, int srcH, int rows[4])
 }  // namespace
 
 int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const CIntRect* rect,
-                    const CDoubleRect* area, CProgressTracker* progress)
+                    const CDoubleRect* area, CProgressTracker* progress, int lookupMode)
 {
-    if (!ResampleArgumentsValid(dstImage, srcImage, rect, area))
+    const BicubicRowFn tapSum = GetBicubicRowFn(lookupMode);
+    if (tapSum == nullptr || !ResampleArgumentsValid(dstImage, srcImage, rect, area))
         return keErrInvalidArgument;
     CRasterImage& dst = *dstImage;
     const CRasterImage& src = *srcImage;
@@ -317,9 +318,9 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     const double yStep = InterpolationStep(a.y0, a.y1, dstH);
     for (int i = 0; i < dstW; ++i)
     {
-        const int cx = static_cast<int>((i * xStep + a.x0) * 32.0);
-        int x = cx / 32;
-        int fx = cx & 31;
+        const int cx = static_cast<int>((i * xStep + a.x0) * kResampleFractionSteps);
+        int x = cx / kResampleFractionSteps;
+        int fx = cx & (kResampleFractionSteps - 1);
         if (x < 0)
         {
             x = 0;
@@ -328,7 +329,7 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
         else if (x > srcW - 1)
         {
             x = srcW - 1;
-            fx = 31;
+            fx = kResampleFractionSteps - 1;
         }
         // Relative to P; the taps x .. x + 3 must stay inside the padded plane.
         x = std::min(std::max(x - p.left, 0), pw - 1);
@@ -347,17 +348,16 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     CKernelRows target(format, keRowWindowWrite);
     if (!source.Setup(src, 4) || !target.Setup(dst, 1))
         return keErrOutOfMemory;
-    const BicubicRowFn tapSum = GetBicubicRowFn(keRowFnAuto);
 
     CKernelProgress tracker(progress, dstH);
     for (int i = 0; i < dstH; ++i)
     {
         if (tracker.Stop(i))
             return keErrStopped;
-        const int e = static_cast<int>((i * yStep + a.y0) * 32.0);
-        const int fy = e & 31;
+        const int e = static_cast<int>((i * yStep + a.y0) * kResampleFractionSteps);
+        const int fy = e & (kResampleFractionSteps - 1);
         int sourceRows[4];
-        BicubicSourceRows(e / 32, srcH, sourceRows);
+        BicubicSourceRows(e / kResampleFractionSteps, srcH, sourceRows);
 
         CTakenRow row0(source, sourceRows[0], 0, srcW);
         CTakenRow row1(source, sourceRows[1], 0, srcW);

@@ -138,9 +138,9 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
         return keErrOutOfMemory;
     for (int i = 0; i < dstW; ++i)
     {
-        const int c = static_cast<int>((i * xStep + a.x0) * 32.0);
-        int x = c / 32;
-        int fx = c & 31;
+        const int c = static_cast<int>((i * xStep + a.x0) * kResampleFractionSteps);
+        int x = c / kResampleFractionSteps;
+        int fx = c & (kResampleFractionSteps - 1);
         if (x < 0)
         {
             x = 0;
@@ -149,7 +149,7 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
         else if (x >= srcW - 1)
         {
             x = srcW - 2;
-            fx = 31;
+            fx = kResampleFractionSteps - 1;
         }
         // A source one pixel wide has one column for both taps.
         if (srcW == 1)
@@ -173,9 +173,9 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
     {
         if (tracker.Stop(i))
             return keErrStopped;
-        const int e = static_cast<int>((i * yStep + a.y0) * 32.0);
-        const int y = e / 32;
-        int fy = e & 31;
+        const int e = static_cast<int>((i * yStep + a.y0) * kResampleFractionSteps);
+        const int y = e / kResampleFractionSteps;
+        int fy = e & (kResampleFractionSteps - 1);
         int y0 = y;
         int y1 = y + 1;
         if (y < 0)

@@ -24,6 +24,7 @@
 
 #include "core/Geometry.h"
 #include "core/ResampleWeights.h"
+#include "core/RowOp.h"
 
 class CProgressTracker;
 class CRasterImage;
@@ -41,9 +42,11 @@ int ResampleBilinear(CRasterImage* dst, const CRasterImage* src, const CIntRect*
                      const CDoubleRect* area, CProgressTracker* progress);
 // Corner-aligned bicubic (cubic convolution, a = -1) on planar 16-bit rows
 // with repeated edge columns; 8-bit values as they are, 16-bit values >> 2,
-// so 16-bit white comes back as 65532. 101 as the bilinear kernel.
+// so 16-bit white comes back as 65532. 101 as the bilinear kernel, and for a
+// lookup mode (keRowFn*, choosing the tap-sum row) GetBicubicRowFn refuses.
 int ResampleBicubic(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                    const CDoubleRect* area, CProgressTracker* progress);
+                    const CDoubleRect* area, CProgressTracker* progress,
+                    int lookupMode = keRowFnAuto);
 // Separable box filter with exact partial-pixel weights out of 65536; both
 // passes truncate. The area is clamped to the source.
 int ResampleArea(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,

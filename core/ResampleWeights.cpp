@@ -36,11 +36,11 @@ CBicubicWeights BuildBicubicWeights()
     for (int fy = 0; fy < kResampleFractionSteps; ++fy)
     {
         double cy[4];
-        CubicConvolutionWeights(fy / 32.0, cy);
+        CubicConvolutionWeights(fy / double{kResampleFractionSteps}, cy);
         for (int fx = 0; fx < kResampleFractionSteps; ++fx)
         {
             double cx[4];
-            CubicConvolutionWeights(fx / 32.0, cx);
+            CubicConvolutionWeights(fx / double{kResampleFractionSteps}, cx);
             int16_t* e = table.w[fy][fx];
             int sum = 0;
             for (int ii = 0; ii < 4; ++ii)

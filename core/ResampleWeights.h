@@ -14,6 +14,8 @@
 #include <cstdint>
 
 constexpr int kResampleFractionSteps = 32;  // sub-pixel positions per pixel
+// Positions split into pixel and fraction with / and &.
+static_assert((kResampleFractionSteps & (kResampleFractionSteps - 1)) == 0, "a power of two");
 constexpr int kBilinearWeightScale = 256;
 constexpr int kBicubicWeightScale = 16384;
 constexpr int kAreaWeightScale = 65536;

@@ -1,6 +1,7 @@
 #include "core/RowOpExecutor.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "core/PixelFormat.h"
 #include "core/RowCopy.h"
@@ -28,6 +29,18 @@ bool IsUsableFn(RowOpFn fn)
 
 // Eight bytes hold one pixel of any working format.
 constexpr size_t kWorkingPixelBytes = 8;
+
+// The widest row the pair can carry: no row is wider than its image.
+int WidestRow(const CRowPair& pair)
+{
+    int widest = 0;
+    for (const CRowSpan* half : {&pair.dst, &pair.src})
+    {
+        widest = half->count > widest ? half->count : widest;
+        widest = half->imageWidth > widest ? half->imageWidth : widest;
+    }
+    return widest;
+}
 
 // A half describing a temporary row of the working format.
 CRowSpan TemporaryHalf(const CRowSpan& like, int format, uint8_t* pixels)
@@ -59,10 +72,47 @@ CRowOpExecutor::~CRowOpExecutor()
 {
     if (op)
         op->Unbind(this);
+    FreeTemporaries();
+}
+
+void CRowOpExecutor::FreeTemporaries()
+{
+    const size_t bytes = static_cast<size_t>(m_temporaryPixels) * kWorkingPixelBytes;
+    FreeBytes(m_sourceTemp, bytes);
+    FreeBytes(m_destTemp, bytes);
+    m_sourceTemp = nullptr;
+    m_destTemp = nullptr;
+    m_temporaryPixels = 0;
+}
+
+// Both temporaries the conversions need, for rows up to the widest the pair
+// can carry; false (none kept) when one cannot be had.
+bool CRowOpExecutor::AllocateTemporaries(const CRowPair& pair)
+{
+    FreeTemporaries();
+    const int widest = WidestRow(pair);
+    if (widest <= 0 || (!convertSource && !loadDest))
+        return true;
+    const size_t bytes = static_cast<size_t>(widest) * kWorkingPixelBytes;
+    if (convertSource)
+        m_sourceTemp = AllocBytes(bytes);
+    if (loadDest)
+        m_destTemp = AllocBytes(bytes);
+    if ((convertSource && !m_sourceTemp) || (loadDest && !m_destTemp))
+    {
+        FreeBytes(m_sourceTemp, bytes);
+        FreeBytes(m_destTemp, bytes);
+        m_sourceTemp = nullptr;
+        m_destTemp = nullptr;
+        return false;
+    }
+    m_temporaryPixels = widest;
+    return true;
 }
 
 void CRowOpExecutor::ClearFields()
 {
+    FreeTemporaries();
     op = nullptr;
     context = nullptr;
     fn = nullptr;
@@ -156,7 +206,10 @@ bool CRowOpExecutor::BindVia(int working, CRowOp* operation, const CRowPair* pai
         fn = operation->Bind(this, &converted, mode, 1);
         if (IsUsableFn(fn))
         {
+            // Without its temporaries the executor stays bound and every
+            // row fails (RunRow false) rather than some rows mid-image.
             chained = true;
+            AllocateTemporaries(*pair);
             return true;
         }
     }
@@ -187,16 +240,14 @@ bool CRowOpExecutor::RunConverted(const CRowPair* pair)
     const int n = pair->dst.count;
     if (n <= 0)
         return true;
-    const size_t bytes = static_cast<size_t>(n) * kWorkingPixelBytes;
+    if ((convertSource || loadDest) && n > m_temporaryPixels)
+        return false;  // no temporaries since the bind, or a row wider than they are
     const CRowOpCopy copy;
 
-    uint8_t* sourceTemp = nullptr;
-    uint8_t* destTemp = nullptr;
+    uint8_t* const sourceTemp = m_sourceTemp;
+    uint8_t* const destTemp = m_destTemp;
     if (convertSource)
     {
-        sourceTemp = AllocBytes(bytes);
-        if (!sourceTemp)
-            return false;
         CRowPair step;
         step.dst = TemporaryHalf(pair->dst, workingFormat, sourceTemp);
         step.src = pair->src;
@@ -204,12 +255,6 @@ bool CRowOpExecutor::RunConverted(const CRowPair* pair)
     }
     if (loadDest)
     {
-        destTemp = AllocBytes(bytes);
-        if (!destTemp)
-        {
-            FreeBytes(sourceTemp, bytes);
-            return false;
-        }
         CRowPair step;
         step.dst = TemporaryHalf(pair->dst, workingFormat, destTemp);
         step.src = pair->dst;
@@ -244,7 +289,5 @@ bool CRowOpExecutor::RunConverted(const CRowPair* pair)
         step.src = TemporaryHalf(pair->dst, workingFormat, destTemp);
         storeDest(&copy, &step);
     }
-    FreeBytes(sourceTemp, bytes);
-    FreeBytes(destTemp, bytes);
     return true;
 }

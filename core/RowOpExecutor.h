@@ -45,13 +45,17 @@ public:
 
     bool IsBound() const { return chained || fn != nullptr; }
 
-    // Runs one row pair. False only when a row through a working format
-    // could not get its temporaries (the row is then left unprocessed). An
-    // unbound executor changes nothing and answers true.
+    // Runs one row pair. False only for a row through a working format when
+    // the temporaries could not be had at bind, or when the row is wider
+    // than they are (the row is then left unprocessed). An unbound executor
+    // changes nothing and answers true.
     bool RunRow(const CRowPair* pair);
     // One row through the working format: source converted into temporary 1,
     // destination loaded into temporary 2, the operation run on them, the
-    // result stored back into the destination. n * 8 bytes per temporary.
+    // result stored back into the destination. The temporaries are made
+    // once, when the binding through the working format succeeds: 8 bytes per
+    // pixel of the widest row the bound pair can carry (the largest count or
+    // image width of its halves). Rows never allocate.
     bool RunConverted(const CRowPair* pair);
 
     // Fields written by the operations' Bind and Unbind.
@@ -66,6 +70,12 @@ public:
 
 private:
     void ClearFields();
+    bool AllocateTemporaries(const CRowPair& pair);
+    void FreeTemporaries();
+
+    uint8_t* m_sourceTemp = nullptr;
+    uint8_t* m_destTemp = nullptr;
+    int m_temporaryPixels = 0;
 };
 
 // Receives a failed non-quiet BindVia: caption "Missing Row Operation" and

@@ -87,10 +87,11 @@ void CRowPair::SetSource(const CRasterImage& image, int x, int y)
 
 // ---- CRowPipe ------------------------------------------------------------------
 
-CRowPipe::CRowPipe(const CRowOp* operation, int dstFormat, int srcFormat)
+CRowPipe::CRowPipe(const CRowOp* operation, int dstFormat, int srcFormat, int widestRow)
 {
     m_pair.dst.format = dstFormat;
     m_pair.src.format = srcFormat;
+    m_pair.dst.count = m_pair.src.count = widestRow > 0 ? widestRow : 0;
     BindClone(operation);
 }
 

@@ -20,8 +20,10 @@ class CRasterImage;
 class CRowPipe
 {
 public:
-    // Formats only: no palettes, counts 0. A null operation stays unbound.
-    CRowPipe(const CRowOp* operation, int dstFormat, int srcFormat);
+    // Formats only: no palettes. Rows up to widestRow pixels (a pipe that
+    // runs through a working format makes its temporaries for them when it
+    // binds; wider rows fail). A null operation stays unbound.
+    CRowPipe(const CRowOp* operation, int dstFormat, int srcFormat, int widestRow = 0);
     // Formats, effective palettes and sizes from the images; without a source
     // image the source half stays absent.
     CRowPipe(const CRowOp* operation, const CRasterImage& dest, const CRasterImage* source);

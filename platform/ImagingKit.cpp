@@ -1,6 +1,6 @@
 #include "platform/ImagingKit.h"
 
-#include <png.h>
+#include "platform/PngStream.h"
 
 #include <csetjmp>
 #include <cstdlib>
@@ -17,9 +17,7 @@ constexpr uint32_t kMaxSide = 65535;
 // object with a destructor lives in the frames it runs through.
 struct CPngJob
 {
-    const uint8_t* data;
-    size_t size;
-    size_t position;
+    CPngStream stream;
     png_structp png;
     png_infop info;
     uint8_t* pixels;   // height rows of rowBytes, top line first (malloc)
@@ -33,32 +31,13 @@ struct CPngJob
     uint8_t palette[kTableEntries][3];  // red, green, blue
 };
 
-// Errors end the pass at the setjmp of ReadPng; warnings are dropped.
-void PngError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp)
-{
-}
-
-void PngRead(png_structp png, png_bytep out, size_t length)
-{
-    CPngJob* job = static_cast<CPngJob*>(png_get_io_ptr(png));
-    if (length > job->size - job->position)
-        png_error(png, "truncated");
-    std::memcpy(out, job->data + job->position, length);
-    job->position += length;
-}
-
 // Decodes the job's data into 8-bit rows: palette indices for palette
 // pictures without transparency, else grey, grey and alpha, BGR or BGRA.
 // Reads through IEND, so data truncated anywhere fails. False with every
 // buffer freed.
 bool ReadPng(CPngJob* job)
 {
-    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job->stream, PngStreamError, PngStreamWarning);
     if (job->png == nullptr)
         return false;
     job->info = png_create_info_struct(job->png);
@@ -76,7 +55,7 @@ bool ReadPng(CPngJob* job)
         job->pixels = nullptr;
         return false;
     }
-    png_set_read_fn(job->png, job, PngRead);
+    png_set_read_fn(job->png, &job->stream, PngStreamRead);
     png_set_user_limits(job->png, kMaxSide, kMaxSide);
     png_read_info(job->png, job->info);
 
@@ -181,8 +160,8 @@ bool CKitImage::Decode(const void* data, size_t size, int imageType) noexcept
         return false;
     CPngJob job;
     std::memset(&job, 0, sizeof job);
-    job.data = static_cast<const uint8_t*>(data);
-    job.size = size;
+    job.stream.data = static_cast<const uint8_t*>(data);
+    job.stream.size = size;
     if (!ReadPng(&job))
         return false;
 

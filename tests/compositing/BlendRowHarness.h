@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include "compositing/BlendRanges.h"
@@ -244,5 +246,45 @@ inline uint32_t Digest(uint32_t h, const uint8_t* p, int n)
 }
 
 constexpr uint32_t kDigestBasis = test_support::kFnvBasis;
+
+// A pinned digest and the case it belongs to (mode, formats, ...).
+struct SGoldenDigest
+{
+    std::vector<int> key;
+    uint32_t digest;
+};
+
+// Walks a table of pinned digests in the order the cases run: each case must
+// meet its own row with the same digest; a missing or differing row prints
+// the row that belongs there. Every row must be met by the end.
+class CGoldenDigests
+{
+public:
+    explicit CGoldenDigests(std::vector<SGoldenDigest> rows) : m_rows(std::move(rows)) {}
+    ~CGoldenDigests() { EXPECT_EQ(m_next, m_rows.size()) << "golden rows left over"; }
+    CGoldenDigests(const CGoldenDigests&) = delete;
+    CGoldenDigests& operator=(const CGoldenDigests&) = delete;
+
+    void Check(const std::vector<int>& key, uint32_t digest)
+    {
+        std::ostringstream row;
+        row << "{{";
+        for (size_t i = 0; i < key.size(); ++i)
+            row << (i ? ", " : "") << key[i];
+        row << "}, 0x" << std::hex << digest << "u},";
+        if (m_next >= m_rows.size())
+        {
+            ADD_FAILURE() << "no golden: " << row.str();
+            return;
+        }
+        const SGoldenDigest& golden = m_rows[m_next++];
+        EXPECT_EQ(golden.key, key) << row.str();
+        EXPECT_EQ(golden.digest, digest) << row.str();
+    }
+
+private:
+    std::vector<SGoldenDigest> m_rows;
+    size_t m_next = 0;
+};
 
 }  // namespace blendrow

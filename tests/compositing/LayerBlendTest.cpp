@@ -160,26 +160,26 @@ TEST_F(LayerBlend, BindingTable)
         {5, keFormatBGRA_u16, keFormatBGRA_u16, 0, GenericHclRow, keFormatBGRA, Pf(BlendColor)},
         {6, keFormatBGR, keFormatBGR, 0, GenericLuminosityRow, 0, nullptr},
         {7, keFormatBGRA, keFormatBGRA, 0, GenericBlendRowColor, 0, Pf(BlendMultiply)},
-        {7, keFormatBGRA_u16, keFormatBGRA_u16, 0, GetMultiplyRowFn(keFormatBGRA_u16, keFormatBGRA_u16), 0, nullptr},
-        {7, keFormatBGR_u16, keFormatBGR_u16, 0, GetMultiplyRowFn(keFormatBGRA_u16, keFormatBGRA_u16), keFormatBGRA_u16, nullptr},
-        {7, keFormatBGRA_u16, keFormatBGRA, 0, GetMultiplyRowFn(keFormatBGRA_u16, keFormatBGRA_u16), keFormatBGRA_u16, nullptr},
+        {7, keFormatBGRA_u16, keFormatBGRA_u16, 0, GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), 0, nullptr},
+        {7, keFormatBGR_u16, keFormatBGR_u16, 0, GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), keFormatBGRA_u16, nullptr},
+        {7, keFormatBGRA_u16, keFormatBGRA, 0, GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), keFormatBGRA_u16, nullptr},
         {9, keFormatGrey, keFormatGreyA, 0, DissolveRowGrey, 0, nullptr},
         {9, keFormatBGRA, keFormatBGR, 0, DissolveRowColor, 0, nullptr},
         {12, keFormatBGRA, keFormatBGR, 0, GenericInPlaceRowColor, 0, Pf(BlendSoftLightInPlace)},
         {13, keFormatGreyA, keFormatGrey, 0, GenericBlendRowGrey, 0, Pf(BlendDifference)},
         {14, keFormatBGRA, keFormatBGRA_u16, 0, GenericInPlaceRowColor, keFormatBGRA, Pf(BlendDodgeInPlace)},
         {15, keFormatGreyA, keFormatGreyA, 0, GenericInPlaceRowGrey, 0, Pf(BlendBurnInPlace)},
-        {16, keFormatGreyA_u16, keFormatGreyA_u16, 0, GetExclusionRowFn(keFormatGreyA_u16, keFormatGreyA_u16), 0, nullptr},
+        {16, keFormatGreyA_u16, keFormatGreyA_u16, 0, GetMode16RowFn(keBlendModeExclusion, keFormatGreyA_u16, keFormatGreyA_u16, keRowFnAuto), 0, nullptr},
         {1, keFormatBGRA, keFormatGreyA, 0, GenericBlendRowColor, keFormatBGRA, Pf(BlendDarken)},
         {20, keFormatBGRA, keFormatBGRA, 0, GenericHlsRow, 0, Pf(BlendLightnessHLS)},
         {17, keFormatGreyA, keFormatGrey, 0, GenericHlsRow, keFormatBGRA, Pf(BlendHueHLS)},
-        {0, keFormatBGRA, keFormatBGRA, 0, SelectNormalBlendRow(&normal, &normalPair), 0, nullptr},
-        {21, keFormatBGRA, keFormatBGRA, 0, GetBehindRowFn(keFormatBGRA, keFormatBGRA), 0, nullptr},
-        {22, keFormatGrey, keFormatGrey, 0, GetAddRowFn(keFormatGrey, keFormatGrey), 0, nullptr},
-        {23, keFormatBGR, keFormatBGRA, 0, GetLinearBurnRowFn(keFormatBGR, keFormatBGRA), 0, nullptr},
-        {253, keFormatGrey, keFormatGrey, 0, GetToneARowFn(keFormatGrey, keFormatGrey, 0), 0, nullptr},
-        {253, keFormatBGR_u16, keFormatBGR_u16, 0, GetToneARowFn(keFormatBGR, keFormatBGR, 0), keFormatBGR, nullptr},
-        {254, keFormatBGRA, keFormatBGRA, 2, GetToneBRowFn(keFormatBGRA, keFormatBGRA, 2), 0, nullptr},
+        {0, keFormatBGRA, keFormatBGRA, 0, SelectNormalBlendRow(&normal, &normalPair, keRowFnAuto), 0, nullptr},
+        {21, keFormatBGRA, keFormatBGRA, 0, GetBehindRowFn(keFormatBGRA, keFormatBGRA, keRowFnAuto), 0, nullptr},
+        {22, keFormatGrey, keFormatGrey, 0, GetAddRowFn(keFormatGrey, keFormatGrey, keRowFnAuto), 0, nullptr},
+        {23, keFormatBGR, keFormatBGRA, 0, GetLinearBurnRowFn(keFormatBGR, keFormatBGRA, keRowFnAuto), 0, nullptr},
+        {253, keFormatGrey, keFormatGrey, 0, GetToneARowFn(keFormatGrey, keFormatGrey, 0, keRowFnAuto), 0, nullptr},
+        {253, keFormatBGR_u16, keFormatBGR_u16, 0, GetToneARowFn(keFormatBGR, keFormatBGR, 0, keRowFnAuto), keFormatBGR, nullptr},
+        {254, keFormatBGRA, keFormatBGRA, 2, GetToneBRowFn(keFormatBGRA, keFormatBGRA, 2, keRowFnAuto), 0, nullptr},
     };
     for (const CBindCase& c : cases)
     {
@@ -199,6 +199,43 @@ TEST_F(LayerBlend, BindingTable)
             EXPECT_EQ(executor.workingFormat, c.working);
         }
         EXPECT_EQ(op.pixelFn, c.pixelFn);
+    }
+}
+
+// The operation's Bind hands its lookup mode to every family of rows: these
+// families list portable rows only, so keRowFnMMX finds none and keRowFnPortable
+// finds the row keRowFnAuto finds.
+TEST_F(LayerBlend, LookupModeReachesEveryFamily)
+{
+    const struct
+    {
+        int mode;
+        int dst;
+        int src;
+        int toneRange;
+    } cases[] = {
+        {0, keFormatBGR, keFormatBGRA, 0},           {0, keFormatBGRA, keFormatBGRA, 0},
+        {7, keFormatBGRA_u16, keFormatBGRA_u16, 0},  {12, keFormatGreyA_u16, keFormatGreyA_u16, 0},
+        {21, keFormatBGRA, keFormatBGRA, 0},         {22, keFormatGrey, keFormatGrey, 0},
+        {23, keFormatBGR, keFormatBGRA, 0},          {253, keFormatGrey, keFormatGrey, 0},
+        {254, keFormatBGRA, keFormatBGRA, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " dst " << c.dst << " src " << c.src);
+        const CRowPair pair = PairOf(c.dst, c.src);
+        RowOpFn bound[3] = {};
+        const int modes[3] = {keRowFnAuto, keRowFnPortable, keRowFnMMX};
+        for (int i = 0; i < 3; ++i)
+        {
+            CRowOpLayerBlend op(c.mode);
+            op.toneRange = c.toneRange;
+            CRowOpExecutor executor;
+            bound[i] = op.Bind(&executor, &pair, modes[i], 0);
+        }
+        EXPECT_NE(bound[0], NullRowFn);
+        EXPECT_EQ(bound[1], bound[0]);
+        EXPECT_EQ(bound[2], NullRowFn);
     }
 }
 

@@ -18,27 +18,24 @@ using namespace blendrow;
 namespace
 {
 
-using Getter = RowOpFn (*)(int, int);
-
 struct SMode
 {
     int mode;
-    Getter getter;
     const CRowOpTableEntry* table;
 };
 
 const SMode kModes[] = {
-    {keBlendModeDarken, GetDarkenRowFn, DarkenRow16Table},
-    {keBlendModeLighten, GetLightenRowFn, LightenRow16Table},
-    {keBlendModeMultiply, GetMultiplyRowFn, MultiplyRow16Table},
-    {keBlendModeScreen, GetScreenRowFn, ScreenRow16Table},
-    {keBlendModeOverlay, GetOverlayRowFn, OverlayRow16Table},
-    {keBlendModeHardLight, GetHardLightRowFn, HardLightRow16Table},
-    {keBlendModeSoftLight, GetSoftLightRowFn, SoftLightRow16Table},
-    {keBlendModeDifference, GetDifferenceRowFn, DifferenceRow16Table},
-    {keBlendModeDodge, GetDodgeRowFn, DodgeRow16Table},
-    {keBlendModeBurn, GetBurnRowFn, BurnRow16Table},
-    {keBlendModeExclusion, GetExclusionRowFn, ExclusionRow16Table},
+    {keBlendModeDarken, DarkenRow16Table},
+    {keBlendModeLighten, LightenRow16Table},
+    {keBlendModeMultiply, MultiplyRow16Table},
+    {keBlendModeScreen, ScreenRow16Table},
+    {keBlendModeOverlay, OverlayRow16Table},
+    {keBlendModeHardLight, HardLightRow16Table},
+    {keBlendModeSoftLight, SoftLightRow16Table},
+    {keBlendModeDifference, DifferenceRow16Table},
+    {keBlendModeDodge, DodgeRow16Table},
+    {keBlendModeBurn, BurnRow16Table},
+    {keBlendModeExclusion, ExclusionRow16Table},
 };
 
 const int kPairs[4][2] = {
@@ -158,7 +155,7 @@ std::vector<uint16_t> BlendPixel(int mode, int dstFormat, std::vector<uint16_t> 
     const int srcFormat = grey ? keFormatGreyA_u16 : keFormatBGRA_u16;
     for (const SMode& m : kModes)
         if (m.mode == mode)
-            RunRow(m.getter(dstFormat, srcFormat), op, dstFormat,
+            RunRow(GetMode16RowFn(m.mode, dstFormat, srcFormat, keRowFnAuto), op, dstFormat,
                    reinterpret_cast<uint8_t*>(dst.data()), srcFormat,
                    reinterpret_cast<const uint8_t*>(src.data()), 1);
     return dst;
@@ -178,21 +175,21 @@ TEST_F(Mode16RowsTest, GettersServeTheFourPairsOnly)
     {
         for (int p = 0; p < 4; ++p)
         {
-            const RowOpFn fn = m.getter(kPairs[p][0], kPairs[p][1]);
+            const RowOpFn fn = GetMode16RowFn(m.mode, kPairs[p][0], kPairs[p][1], keRowFnAuto);
             EXPECT_NE(fn, NullRowFn) << "mode " << m.mode << " pair " << p;
             EXPECT_EQ(fn, m.table[p].fn) << "mode " << m.mode << " pair " << p;
         }
         for (const auto& pair : missing)
-            EXPECT_EQ(m.getter(pair[0], pair[1]), NullRowFn) << "mode " << m.mode;
+            EXPECT_EQ(GetMode16RowFn(m.mode, pair[0], pair[1], keRowFnAuto), NullRowFn) << "mode " << m.mode;
     }
-    EXPECT_EQ(GetMultiplyRowFn(keFormatBGRA_u16, keFormatBGRA_u16), MultiplyRowBGRA16BGRA16);
-    EXPECT_EQ(GetSoftLightRowFn(keFormatGreyA_u16, keFormatGreyA_u16), SoftLightRowGreyA16GreyA16);
+    EXPECT_EQ(GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), MultiplyRowBGRA16BGRA16);
+    EXPECT_EQ(GetMode16RowFn(keBlendModeSoftLight, keFormatGreyA_u16, keFormatGreyA_u16, keRowFnAuto), SoftLightRowGreyA16GreyA16);
 }
 
 TEST_F(Mode16RowsTest, SoftLightBindsNothingWithoutTheSquareRootTable)
 {
     FreeBlendTables();
-    EXPECT_EQ(GetSoftLightRowFn(keFormatBGRA_u16, keFormatBGRA_u16), NullRowFn);
+    EXPECT_EQ(GetMode16RowFn(keBlendModeSoftLight, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), NullRowFn);
 }
 
 TEST_F(Mode16RowsTest, ExecutorBindsTheModeRowsForSixteenBitSources)
@@ -323,7 +320,7 @@ TEST_F(Mode16RowsTest, KeepDestAlphaNeverWritesTheAlpha)
         const std::vector<uint16_t> before = dst;
         CRowOpLayerBlend op(m.mode);
         op.keepDestAlpha = true;
-        RunRow(m.getter(keFormatGreyA_u16, keFormatGreyA_u16), op, keFormatGreyA_u16,
+        RunRow(GetMode16RowFn(m.mode, keFormatGreyA_u16, keFormatGreyA_u16, keRowFnAuto), op, keFormatGreyA_u16,
                reinterpret_cast<uint8_t*>(dst.data()), keFormatGreyA_u16,
                reinterpret_cast<const uint8_t*>(src.data()), 32);
         for (int i = 0; i < 32; ++i)
@@ -335,58 +332,52 @@ TEST_F(Mode16RowsTest, KeepDestAlphaNeverWritesTheAlpha)
 
 TEST_F(Mode16RowsTest, SeededDigestsPerModeAndPair)
 {
-    struct SGolden
-    {
-        int mode, dst;
-        uint32_t digest;
-    };
-    const std::vector<SGolden> goldens = {
-        {1, 12, 0xd6f34dccu},
-        {1, 13, 0x4f226d10u},
-        {1, 10, 0xf70372c0u},
-        {1, 11, 0x6e0bb9c8u},
-        {2, 12, 0x8bb2d7dbu},
-        {2, 13, 0x90ec538au},
-        {2, 10, 0x6152fb14u},
-        {2, 11, 0x9532c20du},
-        {7, 12, 0xc3809e7fu},
-        {7, 13, 0xedcde5bbu},
-        {7, 10, 0x7bc410f7u},
-        {7, 11, 0xfef50576u},
-        {8, 12, 0x9e00e223u},
-        {8, 13, 0xd3f5d9deu},
-        {8, 10, 0xdb9a8369u},
-        {8, 11, 0xccc7c921u},
-        {10, 12, 0xd3a5e4b1u},
-        {10, 13, 0x741b8d49u},
-        {10, 10, 0xbd90bfb2u},
-        {10, 11, 0x96b3cdc7u},
-        {11, 12, 0x84d815b4u},
-        {11, 13, 0xfacb074bu},
-        {11, 10, 0x611b1ba5u},
-        {11, 11, 0x5a4c6419u},
-        {12, 12, 0xf9ecba91u},
-        {12, 13, 0xaf0f4018u},
-        {12, 10, 0x90a88cb1u},
-        {12, 11, 0x8ae6892cu},
-        {13, 12, 0xbb435804u},
-        {13, 13, 0xd6126e4eu},
-        {13, 10, 0x72f41a68u},
-        {13, 11, 0x8f9c7a2cu},
-        {14, 12, 0x5639bdfdu},
-        {14, 13, 0x8579c9c7u},
-        {14, 10, 0x8513d407u},
-        {14, 11, 0xed9a85d9u},
-        {15, 12, 0x50c1b794u},
-        {15, 13, 0xd625408du},
-        {15, 10, 0x9b8fdb2fu},
-        {15, 11, 0xaee66d21u},
-        {16, 12, 0xf7fdfb16u},
-        {16, 13, 0xd419befau},
-        {16, 10, 0x3e391714u},
-        {16, 11, 0xc52a1f69u},
-    };
-    size_t next = 0;
+    CGoldenDigests goldens({
+        {{1, 12}, 0xd6f34dccu},
+        {{1, 13}, 0x4f226d10u},
+        {{1, 10}, 0xf70372c0u},
+        {{1, 11}, 0x6e0bb9c8u},
+        {{2, 12}, 0x8bb2d7dbu},
+        {{2, 13}, 0x90ec538au},
+        {{2, 10}, 0x6152fb14u},
+        {{2, 11}, 0x9532c20du},
+        {{7, 12}, 0xc3809e7fu},
+        {{7, 13}, 0xedcde5bbu},
+        {{7, 10}, 0x7bc410f7u},
+        {{7, 11}, 0xfef50576u},
+        {{8, 12}, 0x9e00e223u},
+        {{8, 13}, 0xd3f5d9deu},
+        {{8, 10}, 0xdb9a8369u},
+        {{8, 11}, 0xccc7c921u},
+        {{10, 12}, 0xd3a5e4b1u},
+        {{10, 13}, 0x741b8d49u},
+        {{10, 10}, 0xbd90bfb2u},
+        {{10, 11}, 0x96b3cdc7u},
+        {{11, 12}, 0x84d815b4u},
+        {{11, 13}, 0xfacb074bu},
+        {{11, 10}, 0x611b1ba5u},
+        {{11, 11}, 0x5a4c6419u},
+        {{12, 12}, 0xf9ecba91u},
+        {{12, 13}, 0xaf0f4018u},
+        {{12, 10}, 0x90a88cb1u},
+        {{12, 11}, 0x8ae6892cu},
+        {{13, 12}, 0xbb435804u},
+        {{13, 13}, 0xd6126e4eu},
+        {{13, 10}, 0x72f41a68u},
+        {{13, 11}, 0x8f9c7a2cu},
+        {{14, 12}, 0x5639bdfdu},
+        {{14, 13}, 0x8579c9c7u},
+        {{14, 10}, 0x8513d407u},
+        {{14, 11}, 0xed9a85d9u},
+        {{15, 12}, 0x50c1b794u},
+        {{15, 13}, 0xd625408du},
+        {{15, 10}, 0x9b8fdb2fu},
+        {{15, 11}, 0xaee66d21u},
+        {{16, 12}, 0xf7fdfb16u},
+        {{16, 13}, 0xd419befau},
+        {{16, 10}, 0x3e391714u},
+        {{16, 11}, 0xc52a1f69u},
+    });
     for (const SMode& m : kModes)
         for (const CRowOpTableEntry* e = m.table; e->fn != nullptr; ++e)
         {
@@ -405,19 +396,8 @@ TEST_F(Mode16RowsTest, SeededDigestsPerModeAndPair)
                 RunRow(e->fn, op, e->dstFormat, dst.data(), e->srcFormat, src.data(), 64);
                 h = Digest(h, dst.data(), static_cast<int>(dst.size()));
             }
-            if (next >= goldens.size())
-            {
-                ADD_FAILURE() << "no golden: {" << m.mode << ", " << e->dstFormat << ", 0x"
-                              << std::hex << h << "u},";
-                continue;
-            }
-            const SGolden& g = goldens[next++];
-            EXPECT_EQ(g.mode, m.mode);
-            EXPECT_EQ(g.dst, e->dstFormat);
-            EXPECT_EQ(g.digest, h) << "{" << m.mode << ", " << e->dstFormat << ", 0x" << std::hex
-                                   << h << "u},";
+            goldens.Check({m.mode, e->dstFormat}, h);
         }
-    EXPECT_EQ(next, goldens.size());
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(NormalRowsTest, SelectsSpecialisedRowsWithoutRangesAndTableRowsWithThem)
         CRowPair pair{};
         pair.dst.format = c.dst;
         pair.src.format = c.src;
-        EXPECT_EQ(SelectNormalBlendRow(&op, &pair), c.expected)
+        EXPECT_EQ(SelectNormalBlendRow(&op, &pair, keRowFnAuto), c.expected)
             << "dst " << c.dst << " src " << c.src << " opacity " << c.opacity << " ranges "
             << c.rangesCount;
     }
@@ -349,7 +349,7 @@ TEST_F(NormalRowsTest, OpaqueAndTransparentPixelsOverBGR)
     CRowPair pair{};
     pair.dst.format = keFormatBGR;
     pair.src.format = keFormatBGRA;
-    const RowOpFn fn = SelectNormalBlendRow(&op, &pair);
+    const RowOpFn fn = SelectNormalBlendRow(&op, &pair, keRowFnAuto);
     uint8_t dst[] = {10, 20, 30, 40, 50, 60};
     const uint8_t src[] = {200, 201, 202, 255, 1, 2, 3, 0};
     RunRow(fn, op, keFormatBGR, dst, keFormatBGRA, src, 2);
@@ -380,7 +380,7 @@ TEST_F(NormalRowsTest, HalfAlphaOverTransparentAndOpaqueBGRA)
         pair.src.format = keFormatBGRA;
         uint8_t dst[] = {0, 0, 0, c.da};
         const uint8_t src[] = {255, 255, 255, 128};
-        RunRow(SelectNormalBlendRow(&op, &pair), op, keFormatBGRA, dst, keFormatBGRA, src, 1);
+        RunRow(SelectNormalBlendRow(&op, &pair, keRowFnAuto), op, keFormatBGRA, dst, keFormatBGRA, src, 1);
         EXPECT_EQ(dst[0], c.colour) << int(c.da);
         EXPECT_EQ(dst[2], c.colour) << int(c.da);
         EXPECT_EQ(dst[3], c.alpha) << int(c.da);
@@ -397,14 +397,14 @@ TEST_F(NormalRowsTest, RangesWithNegativeCountAreApplied)
     CRowPair pair{};
     pair.dst.format = keFormatBGR;
     pair.src.format = keFormatBGRA;
-    const RowOpFn fn = SelectNormalBlendRow(&op, &pair);
+    const RowOpFn fn = SelectNormalBlendRow(&op, &pair, keRowFnAuto);
     EXPECT_EQ(fn, NormalRowBGRBGRA);
     uint8_t dst[] = {10, 20, 30};
     const uint8_t src[] = {200, 200, 200, 255};
     RunRow(fn, op, keFormatBGR, dst, keFormatBGRA, src, 1);
     EXPECT_EQ(dst[0], 10);
     table.count = 0;  // no longer in force: the opaque row copies
-    RunRow(SelectNormalBlendRow(&op, &pair), op, keFormatBGR, dst, keFormatBGRA, src, 1);
+    RunRow(SelectNormalBlendRow(&op, &pair, keRowFnAuto), op, keFormatBGR, dst, keFormatBGRA, src, 1);
     EXPECT_EQ(dst[0], 200);
 }
 
@@ -472,34 +472,28 @@ TEST_F(NormalRowsTest, IndexedRowReadsAnIndexPastThePaletteAsBlack)
 // every build.
 TEST_F(NormalRowsTest, SeededDigestsPerRow)
 {
-    struct SGolden
-    {
-        int table, dst, src;
-        uint32_t digest;
-    };
-    const std::vector<SGolden> goldens = {
-        {0, 6, 6, 0x28ea4808u},
-        {0, 11, 11, 0x4e42b4a3u},
-        {0, 7, 7, 0x405e67d0u},
-        {0, 7, 8, 0xf7d82360u},
-        {0, 7, 13, 0x17575f56u},
-        {0, 8, 8, 0x23b920fau},
-        {0, 12, 12, 0x94e2d018u},
-        {0, 12, 13, 0x8bd9ed86u},
-        {0, 13, 8, 0xf5e38f7u},
-        {0, 13, 13, 0x57dc1d07u},
-        {1, 3, 8, 0x95160a3cu},
-        {1, 7, 8, 0xc6c067a1u},
-        {1, 12, 13, 0xf93ef36u},
-        {1, 5, 6, 0x86a6a505u},
-        {1, 10, 11, 0x1f02b7ccu},
-        {2, 3, 8, 0x95160a3cu},
-        {2, 7, 8, 0x9c77d281u},
-        {2, 12, 13, 0x7326505eu},
-        {2, 5, 6, 0xd0f0bea5u},
-        {2, 10, 11, 0x202715dfu},
-    };
-    size_t next = 0;
+    CGoldenDigests goldens({
+        {{0, 6, 6}, 0x28ea4808u},
+        {{0, 11, 11}, 0x4e42b4a3u},
+        {{0, 7, 7}, 0x405e67d0u},
+        {{0, 7, 8}, 0xf7d82360u},
+        {{0, 7, 13}, 0x17575f56u},
+        {{0, 8, 8}, 0x23b920fau},
+        {{0, 12, 12}, 0x94e2d018u},
+        {{0, 12, 13}, 0x8bd9ed86u},
+        {{0, 13, 8}, 0xf5e38f7u},
+        {{0, 13, 13}, 0x57dc1d07u},
+        {{1, 3, 8}, 0x95160a3cu},
+        {{1, 7, 8}, 0xc6c067a1u},
+        {{1, 12, 13}, 0xf93ef36u},
+        {{1, 5, 6}, 0x86a6a505u},
+        {{1, 10, 11}, 0x1f02b7ccu},
+        {{2, 3, 8}, 0x95160a3cu},
+        {{2, 7, 8}, 0x9c77d281u},
+        {{2, 12, 13}, 0x7326505eu},
+        {{2, 5, 6}, 0xd0f0bea5u},
+        {{2, 10, 11}, 0x202715dfu},
+    });
     for (int t = 0; t < 3; ++t)
         for (const CRowOpTableEntry* e = kTables[t]; e->fn != nullptr; ++e)
         {
@@ -524,20 +518,8 @@ TEST_F(NormalRowsTest, SeededDigestsPerRow)
                        palette.data(), kPaletteEntries);
                 h = Digest(h, dst.data(), static_cast<int>(dst.size()));
             }
-            if (next >= goldens.size())
-            {
-                ADD_FAILURE() << "no golden: {" << t << ", " << e->dstFormat << ", "
-                              << e->srcFormat << ", 0x" << std::hex << h << "u},";
-                continue;
-            }
-            const SGolden& g = goldens[next++];
-            EXPECT_EQ(g.table, t);
-            EXPECT_EQ(g.dst, e->dstFormat);
-            EXPECT_EQ(g.src, e->srcFormat);
-            EXPECT_EQ(g.digest, h) << "{" << t << ", " << e->dstFormat << ", " << e->srcFormat
-                                   << ", 0x" << std::hex << h << "u},";
+            goldens.Check({t, e->dstFormat, e->srcFormat}, h);
         }
-    EXPECT_EQ(next, goldens.size());
 }
 
 }  // namespace

@@ -54,12 +54,12 @@ RowOpFn GetterFor(const SRowKind& k, int dst, int src, int toneRange)
 {
     switch (k.kind)
     {
-    case EKind::Behind: return GetBehindRowFn(dst, src);
-    case EKind::Add: return GetAddRowFn(dst, src);
-    case EKind::LinearBurn: return GetLinearBurnRowFn(dst, src);
+    case EKind::Behind: return GetBehindRowFn(dst, src, keRowFnAuto);
+    case EKind::Add: return GetAddRowFn(dst, src, keRowFnAuto);
+    case EKind::LinearBurn: return GetLinearBurnRowFn(dst, src, keRowFnAuto);
     case EKind::ToneA:
-    case EKind::ToneACurve: return GetToneARowFn(dst, src, toneRange);
-    default: return GetToneBRowFn(dst, src, toneRange);
+    case EKind::ToneACurve: return GetToneARowFn(dst, src, toneRange, keRowFnAuto);
+    default: return GetToneBRowFn(dst, src, toneRange, keRowFnAuto);
     }
 }
 
@@ -213,11 +213,11 @@ std::vector<uint8_t> BlendPixel(int mode, int dstFormat, std::vector<uint8_t> ds
     RowOpFn fn = NullRowFn;
     switch (mode)
     {
-    case keBlendModeBehind: fn = GetBehindRowFn(dstFormat, srcFormat); break;
-    case keBlendModeAdd: fn = GetAddRowFn(dstFormat, srcFormat); break;
-    case keBlendModeLinearBurn: fn = GetLinearBurnRowFn(dstFormat, srcFormat); break;
-    case keBlendModeToneA: fn = GetToneARowFn(dstFormat, srcFormat, toneRange); break;
-    case keBlendModeToneB: fn = GetToneBRowFn(dstFormat, srcFormat, toneRange); break;
+    case keBlendModeBehind: fn = GetBehindRowFn(dstFormat, srcFormat, keRowFnAuto); break;
+    case keBlendModeAdd: fn = GetAddRowFn(dstFormat, srcFormat, keRowFnAuto); break;
+    case keBlendModeLinearBurn: fn = GetLinearBurnRowFn(dstFormat, srcFormat, keRowFnAuto); break;
+    case keBlendModeToneA: fn = GetToneARowFn(dstFormat, srcFormat, toneRange, keRowFnAuto); break;
+    case keBlendModeToneB: fn = GetToneBRowFn(dstFormat, srcFormat, toneRange, keRowFnAuto); break;
     }
     EXPECT_NE(fn, NullRowFn);
     RunRow(fn, op, dstFormat, dst.data(), srcFormat, src.data(), 1);
@@ -243,8 +243,8 @@ TEST_F(SpecialModeRowsTest, GettersServeLikeEightBitPairsOnly)
             EXPECT_EQ(GetterFor(k, pair[0], pair[1], k.toneRange), NullRowFn);
     }
     // Every non-zero toneRange takes the curve rows.
-    EXPECT_EQ(GetToneARowFn(keFormatGrey, keFormatGrey, -4), ToneACurveRowGrey);
-    EXPECT_EQ(GetToneBRowFn(keFormatBGRA, keFormatBGR, 3), ToneBCurveRowColor);
+    EXPECT_EQ(GetToneARowFn(keFormatGrey, keFormatGrey, -4, keRowFnAuto), ToneACurveRowGrey);
+    EXPECT_EQ(GetToneBRowFn(keFormatBGRA, keFormatBGR, 3, keRowFnAuto), ToneBCurveRowColor);
 }
 
 TEST_F(SpecialModeRowsTest, GettersBindNothingBeforeTheSharedTables)
@@ -518,29 +518,22 @@ TEST_F(SpecialModeRowsTest, OnlyBehindWritesTheAlpha)
 
 TEST_F(SpecialModeRowsTest, SeededDigestsPerRow)
 {
-    struct SGolden
-    {
-        int mode, toneRange;
-        bool colour;
-        uint32_t digest;
-    };
-    const std::vector<SGolden> goldens = {
-        {21, 0, false, 0xa01f4b06u},
-        {21, 0, true, 0x2af58797u},
-        {22, 0, false, 0xce07ebd6u},
-        {22, 0, true, 0xe3210d6du},
-        {23, 0, false, 0x190cec19u},
-        {23, 0, true, 0x499ae984u},
-        {253, 0, false, 0x1bc71f74u},
-        {253, 0, true, 0x76028929u},
-        {254, 0, false, 0xb6fc0b69u},
-        {254, 0, true, 0x745e6844u},
-        {253, 1, false, 0xf6ad54aeu},
-        {253, 1, true, 0x373cf1fdu},
-        {254, 1, false, 0x11495220u},
-        {254, 1, true, 0xcaafeb06u},
-    };
-    size_t next = 0;
+    CGoldenDigests goldens({
+        {{21, 0, 0}, 0xa01f4b06u},
+        {{21, 0, 1}, 0x2af58797u},
+        {{22, 0, 0}, 0xce07ebd6u},
+        {{22, 0, 1}, 0xe3210d6du},
+        {{23, 0, 0}, 0x190cec19u},
+        {{23, 0, 1}, 0x499ae984u},
+        {{253, 0, 0}, 0x1bc71f74u},
+        {{253, 0, 1}, 0x76028929u},
+        {{254, 0, 0}, 0xb6fc0b69u},
+        {{254, 0, 1}, 0x745e6844u},
+        {{253, 1, 0}, 0xf6ad54aeu},
+        {{253, 1, 1}, 0x373cf1fdu},
+        {{254, 1, 0}, 0x11495220u},
+        {{254, 1, 1}, 0xcaafeb06u},
+    });
     for (const SRowKind& k : kKinds)
         for (bool colour : {false, true})
         {
@@ -564,20 +557,8 @@ TEST_F(SpecialModeRowsTest, SeededDigestsPerRow)
                                    src.data(), 48);
                             h = Digest(h, dst.data(), static_cast<int>(dst.size()));
                         }
-            if (next >= goldens.size())
-            {
-                ADD_FAILURE() << "no golden: {" << k.mode << ", " << k.toneRange << ", "
-                              << (colour ? "true" : "false") << ", 0x" << std::hex << h << "u},";
-                continue;
-            }
-            const SGolden& g = goldens[next++];
-            EXPECT_EQ(g.mode, k.mode);
-            EXPECT_EQ(g.toneRange, k.toneRange);
-            EXPECT_EQ(g.colour, colour);
-            EXPECT_EQ(g.digest, h) << "{" << k.mode << ", " << k.toneRange << ", " << colour
-                                   << ", 0x" << std::hex << h << "u},";
+            goldens.Check({k.mode, k.toneRange, colour ? 1 : 0}, h);
         }
-    EXPECT_EQ(next, goldens.size());
 }
 
 }  // namespace

@@ -449,32 +449,76 @@ TEST_F(MemBlockTest, BufferFromHGlobalAttachesOrCopies)
     OsGlobalFree(out);
 }
 
+// Four threads allocate, fill, check and free at once; every surviving block
+// keeps its own thread's bytes and every block is gone at the end.
 TEST_F(MemBlockTest, ConcurrentThreadsShareTheManager)
 {
-    auto work = [](uint32_t seed) {
+    struct SThreadResult
+    {
+        int allocated = 0;
+        int checked = 0;
+        int mismatches = 0;
+        int lockFailures = 0;
+    };
+    struct SHeld
+    {
+        CMemBlock* block;
+        uint32_t size;
+        uint32_t seed;
+    };
+    auto work = [](uint32_t seed, SThreadResult* result) {
         CMemBlockManager& manager = CMemBlockManager::Instance();
-        std::vector<CMemBlock*> blocks;
+        std::vector<SHeld> blocks;
+        auto checkAndFree = [&](const SHeld& held) {
+            void* bytes = manager.LockBlock(held.block, 0, held.size);
+            if (!bytes)
+                ++result->lockFailures;
+            else if (FirstPatternMismatch(bytes, held.size, held.seed) != held.size)
+                ++result->mismatches;
+            if (bytes)
+                manager.UnlockBlock(held.block, 0, held.size);
+            ++result->checked;
+            manager.Free(held.block);
+        };
         for (uint32_t i = 0; i < 200; ++i)
         {
             const uint32_t size = 1 + (PatternByte(i, seed) << 4);
             CMemBlock* block = manager.Allocate(size, false, i % 2 ? keMemHeap : keMemGlobal);
             if (!block)
                 continue;
-            FillPattern(manager.LockBlock(block, 0, size), size, seed + i);
-            blocks.push_back(block);
+            ++result->allocated;
+            void* bytes = manager.LockBlock(block, 0, size);
+            if (!bytes)
+            {
+                ++result->lockFailures;
+                manager.Free(block);
+                continue;
+            }
+            FillPattern(bytes, size, seed + i);
+            manager.UnlockBlock(block, 0, size);
+            blocks.push_back({block, size, seed + i});
             if (i % 3 == 0)
             {
-                CMemBlock* victim = blocks[blocks.size() / 2];
+                const SHeld victim = blocks[blocks.size() / 2];
                 blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2));
-                manager.Free(victim);
+                checkAndFree(victim);
             }
         }
-        for (CMemBlock* block : blocks)
-            manager.Free(block);
+        for (const SHeld& held : blocks)
+            checkAndFree(held);
     };
+    SThreadResult results[4];
     std::vector<std::thread> threads;
     for (uint32_t t = 0; t < 4; ++t)
-        threads.emplace_back(work, t * 1000);
+        threads.emplace_back(work, t * 1000, &results[t]);
     for (std::thread& thread : threads)
         thread.join();
+    for (const SThreadResult& r : results)
+    {
+        EXPECT_EQ(r.allocated, 200);
+        EXPECT_EQ(r.checked, r.allocated);
+        EXPECT_EQ(r.mismatches, 0);
+        EXPECT_EQ(r.lockFailures, 0);
+    }
+    EXPECT_EQ(Manager().GetBlockCount(), m_baseline);
 }

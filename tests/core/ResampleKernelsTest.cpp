@@ -544,6 +544,31 @@ TEST(ResampleKernelsTest, BicubicWhiteStaysWhiteAt8BitsAnd65532At16Bits)
     }
 }
 
+// The kernel takes its tap-sum row from the lookup mode it is given: the MMX
+// row and the portable row give the same image, and an unknown mode is refused.
+TEST(ResampleKernelsTest, BicubicLookupModeChoosesTheTapSumRow)
+{
+    std::mt19937 rng(41);
+    for (int format : {keFormatGrey, keFormatBGR, keFormatBGRA, keFormatGrey_u16, keFormatBGRA_u16})
+    {
+        SCOPED_TRACE(format);
+        const CRasterImage src = RandomImage(format, 9, 7, rng);
+        const CIntRect r{0, 0, 23, 17};
+        const CDoubleRect a{0.3, 0.2, 8.6, 6.9};
+        const std::mt19937 fill = rng;  // one starting picture for every run
+        std::mt19937 fillPortable = fill, fillMmx = fill;
+        CRasterImage portable = RandomImage(format, 23, 17, fillPortable);
+        CRasterImage mmx = RandomImage(format, 23, 17, fillMmx);
+        CRasterImage refused = RandomImage(format, 23, 17, rng);
+        ASSERT_EQ(0, ResampleBicubic(&portable, &src, &r, &a, nullptr, keRowFnPortable));
+        EXPECT_EQ(keErrInvalidArgument, ResampleBicubic(&refused, &src, &r, &a, nullptr, 7));
+        if (!IsMmxUsable())
+            continue;
+        ASSERT_EQ(0, ResampleBicubic(&mmx, &src, &r, &a, nullptr, keRowFnMMX));
+        EXPECT_EQ(Read(mmx).v, Read(portable).v);
+    }
+}
+
 TEST(ResampleKernelsTest, SupersampleMeansAreRoundedUp)
 {
     struct Case

@@ -567,29 +567,48 @@ TEST(RowOpExecutorTest, ConvertedRowsKeepPalettesAndBitPositions)
         }
 }
 
-TEST(RowOpExecutorTest, FailedTemporaryLeavesTheRowUntouched)
+// The temporaries are made once, at bind: when they cannot be had every row
+// fails untouched; once made, rows never allocate and a row wider than the
+// bound pair fails untouched.
+TEST(RowOpExecutorTest, TemporariesAreMadeAtBind)
 {
     CTableOp op(kAddSatBoth);
     uint8_t d[5] = {1, 2, 3, 4, 5};
     uint8_t s[5] = {9, 9, 9, 9, 9};
+    const uint8_t unchanged[5] = {1, 2, 3, 4, 5};
     CRowPair pair = MakePair(keFormatGrey, keFormatGrey);
     pair.dst.count = 5;
     pair.dst.pixels = d;
     pair.src.pixels = s;
-    CRowOpExecutor executor(&op, &pair, keRowFnAuto);
-    ASSERT_TRUE(executor.chained);
     for (int failAt : {1, 2})
     {
         g_allocCalls = 0;
         g_failAtCall = failAt;
         const AllocBytesHook previous = SetAllocBytesHook(FailingAlloc);
+        CRowOpExecutor executor(&op, &pair, keRowFnAuto);
+        const int callsAtBind = g_allocCalls;
         const bool ran = executor.RunRow(&pair);
         SetAllocBytesHook(previous);
+        EXPECT_TRUE(executor.chained) << failAt;
         EXPECT_FALSE(ran) << failAt;
-        EXPECT_EQ(g_allocCalls, failAt);
-        const uint8_t unchanged[5] = {1, 2, 3, 4, 5};
+        EXPECT_GE(callsAtBind, failAt);
+        EXPECT_EQ(g_allocCalls, callsAtBind) << "a row allocated";
         EXPECT_EQ(0, std::memcmp(d, unchanged, 5));
     }
-    ASSERT_TRUE(executor.RunRow(&pair));
+
+    CRowOpExecutor executor(&op, &pair, keRowFnAuto);
+    ASSERT_TRUE(executor.chained);
+    g_allocCalls = 0;
+    g_failAtCall = 0;
+    const AllocBytesHook previous = SetAllocBytesHook(FailingAlloc);
+    pair.dst.count = 6;  // wider than the bound pair
+    const bool wideRan = executor.RunRow(&pair);
+    pair.dst.count = 5;
+    const bool ran = executor.RunRow(&pair);
+    SetAllocBytesHook(previous);
+    EXPECT_FALSE(wideRan);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(g_allocCalls, 0);
     EXPECT_EQ(d[0], 10);
+    EXPECT_EQ(d[4], 14);
 }

@@ -43,31 +43,40 @@ std::vector<double> DashesOf(const CStrokePen& pen)
 
 }  // namespace
 
+// The defaults of the records, one table: what a fresh record holds.
 TEST_F(DrawingState, Defaults)
 {
     const CRenderQuality q;
-    EXPECT_EQ(q.resolveFilter, 2);
-    EXPECT_EQ(q.antialias, 8);
-    EXPECT_EQ(q.option, 1);
-    EXPECT_EQ(q.flatness, 0.05);
-    EXPECT_EQ(q.fillRule, keFillNonZero);
-    EXPECT_EQ(q.glyphBitmaps, 1);
-    EXPECT_EQ(q.bitmapLimit, 1000000);
-
     const CStrokePen pen;
-    EXPECT_EQ(pen.join, keJoinMiter);
+    const struct
+    {
+        const char* field;
+        double value;
+        double expected;
+    } defaults[] = {
+        {"quality.resolveFilter", double(q.resolveFilter), 2},
+        {"quality.antialias", double(q.antialias), 8},
+        {"quality.option", double(q.option), 1},
+        {"quality.flatness", q.flatness, 0.05},
+        {"quality.fillRule", double(q.fillRule), keFillNonZero},
+        {"quality.glyphBitmaps", double(q.glyphBitmaps), 1},
+        {"quality.bitmapLimit", double(q.bitmapLimit), 1000000},
+        {"pen.join", double(pen.join), keJoinMiter},
+        {"pen.width", pen.width, 1.0},
+        {"pen.deviceWidth", double(pen.IsDeviceWidth()), 0},
+        {"pen.miterLimit", pen.miterLimit, 8.0},
+        {"pen.dashCount", double(pen.DashCount()), 0},
+        {"pen.dashOffset", pen.DashOffset(), 0.0},
+    };
+    for (const auto& d : defaults)
+        EXPECT_EQ(d.value, d.expected) << d.field;
     for (const CLineEnd& end : pen.ends)
     {
         EXPECT_EQ(end.capKind, 0);
         EXPECT_EQ(end.lengthFactor, 1.0);
         EXPECT_EQ(end.widthFactor, 1.0);
     }
-    EXPECT_EQ(pen.width, 1.0);
-    EXPECT_FALSE(pen.IsDeviceWidth());
-    EXPECT_EQ(pen.miterLimit, 8.0);
     EXPECT_EQ(pen.Dashes(), nullptr);
-    EXPECT_EQ(pen.DashCount(), 0);
-    EXPECT_EQ(pen.DashOffset(), 0.0);
     EXPECT_EQ(g_allocCalls, 0);
 }
 

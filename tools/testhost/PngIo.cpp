@@ -1,6 +1,6 @@
 #include "tools/testhost/PngIo.h"
 
-#include <png.h>
+#include "platform/PngStream.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -57,55 +57,6 @@ uint16_t HostToPng16(uint32_t host)
 namespace
 {
 
-// libpng reports errors by longjmp; the message is kept here first.
-struct CPngIoState
-{
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t pos = 0;
-    std::vector<uint8_t>* out = nullptr;
-    bool writeFailed = false;
-    char message[256] = {};
-};
-
-void OnPngError(png_structp png, png_const_charp text)
-{
-    auto* state = static_cast<CPngIoState*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof(state->message), "%s", text ? text : "PNG error");
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp)
-{
-}
-
-void OnPngRead(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* state = static_cast<CPngIoState*>(png_get_io_ptr(png));
-    if (length > state->size - state->pos)
-        png_error(png, "file ends early");
-    std::memcpy(out, state->data + state->pos, length);
-    state->pos += length;
-}
-
-// Never lets an exception into libpng's frames.
-void OnPngWrite(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* state = static_cast<CPngIoState*>(png_get_io_ptr(png));
-    try
-    {
-        state->out->insert(state->out->end(), data, data + length);
-    }
-    catch (...)
-    {
-        state->writeFailed = true;
-    }
-}
-
-void OnPngFlush(png_structp)
-{
-}
-
 // Frees libpng's structures on every way out of the decoder and encoder.
 struct CPngStructs
 {
@@ -130,12 +81,12 @@ struct CDecodedLayout
 };
 
 // Holds no object with a destructor: libpng may longjmp back into it.
-bool DecodeRows(png_structp png, png_infop info, CPngIoState& state, CDecodedLayout& layout,
+bool DecodeRows(png_structp png, png_infop info, CPngStream& state, CDecodedLayout& layout,
                 std::vector<uint8_t>& raw, std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_read_fn(png, &state, OnPngRead);
+    png_set_read_fn(png, &state, PngStreamRead);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
@@ -175,14 +126,14 @@ bool DecodeRows(png_structp png, png_infop info, CPngIoState& state, CDecodedLay
     return true;
 }
 
-bool EncodeRows(png_structp png, png_infop info, CPngIoState& state, const CHostImage& image,
+bool EncodeRows(png_structp png, png_infop info, CPngStream& state, const CHostImage& image,
                 std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     static const int kColorTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                       PNG_COLOR_TYPE_RGB_ALPHA};
-    png_set_write_fn(png, &state, OnPngWrite, OnPngFlush);
+    png_set_write_fn(png, &state, PngStreamWrite, PngStreamFlush);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.depth,
                  kColorTypes[image.channels - 1], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -203,11 +154,11 @@ bool DecodePng(const uint8_t* data, size_t size, CHostImage& image, std::string&
             error = "not a PNG file";
             return false;
         }
-        CPngIoState state;
+        CPngStream state = MakePngStream();
         state.data = data;
         state.size = size;
         CPngStructs structs;
-        structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+        structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngStreamError, PngStreamWarning);
         if (structs.png)
             structs.info = png_create_info_struct(structs.png);
         if (!structs.png || !structs.info)
@@ -273,11 +224,11 @@ bool EncodePng(const CHostImage& image, std::vector<uint8_t>& file, std::string&
             rows[size_t(y)] = raw.data() + size_t(y) * image.RowBytes();
 
         file.clear();
-        CPngIoState state;
+        CPngStream state = MakePngStream();
         state.out = &file;
         CPngStructs structs;
         structs.writing = true;
-        structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+        structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, PngStreamError, PngStreamWarning);
         if (structs.png)
             structs.info = png_create_info_struct(structs.png);
         if (!structs.png || !structs.info)
