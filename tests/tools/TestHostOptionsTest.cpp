@@ -21,7 +21,8 @@ TEST(TestHostOptions, EveryOptionReachesTheSession)
                        "keyR=long:3", "--set", "keyS=doub:2.5", "--set", "keyR=long:9", "--play", "1", "--record",
                        "2", "--read-procs", "17", "--write-procs", "15", "--handle-procs-7", "--blank-output",
                        "--overwrite-keys", "--floating", "--case", "7", "--mode", "11", "--result-word", "-5",
-                       "--strict", "--verbose", "--fail-new-handle", "--fail-lock-handle", "--reserve-mb", "900"},
+                       "--strict", "--verbose", "--fail-new-handle", "--fail-lock-handle", "--reserve-mb", "900",
+                       "--dialog", "key:3023:39,ok"},
                       o, error))
         << error;
     EXPECT_EQ(o.plugin, "f.8bf");
@@ -49,6 +50,9 @@ TEST(TestHostOptions, EveryOptionReachesTheSession)
     EXPECT_TRUE(s.failNewHandle);
     EXPECT_TRUE(s.failLockHandle);
     EXPECT_EQ(o.reserveMegabytes, 900);
+    ASSERT_EQ(2u, o.dialog.size());
+    EXPECT_EQ(EDialogStep::Key, o.dialog[0].kind);
+    EXPECT_EQ(EDialogStep::Ok, o.dialog[1].kind);
 }
 
 TEST(TestHostOptions, DefaultsAreThoseOfAPlainHost)

@@ -49,6 +49,8 @@ const char* HostUsage()
            "  --result-word N          the result word's value before each call (default 0)\n"
            "  --strict                 fail when the host noticed a misuse of its procs\n"
            "  --verbose                trace the calls on stderr\n"
+           "  --dialog STEPS           drive the plug-in's dialog: comma-separated ok, cancel, wait:MS,\n"
+           "                           key:ID:VK[:COUNT], click:ID, preset:INDEX\n"
            "Prints one line per descriptor item that Finish left: KEY TYPE VALUE.\n"
            "Exit status: 0 done, 1 the plug-in answered an error or broke the protocol, 2 bad arguments\n"
            "or input, 3 --strict found a misuse, 4 the plug-in crashed.\n";
@@ -172,6 +174,12 @@ bool ParseHostOptions(int argc, const char* const* argv, CHostOptions& options, 
             options.strict = true;
         else if (arg == "--verbose")
             options.verbose = true;
+        else if (arg == "--dialog")
+        {
+            const char* text = needValue("a list of steps");
+            if (!text || !ParseDialogScript(text, options.dialog, error))
+                return false;
+        }
         else if (arg.size() > 1 && arg[0] == '-')
         {
             error = "unknown option " + arg;

@@ -1,9 +1,11 @@
 // The test host's command line.
 #pragma once
 
+#include "tools/testhost/DialogScript.h"
 #include "tools/testhost/FilterSession.h"
 
 #include <string>
+#include <vector>
 
 struct CHostOptions
 {
@@ -18,6 +20,7 @@ struct CHostOptions
     bool help = false;
     int reserveMegabytes = 0;  // address space reserved before the run
     CSessionOptions session;
+    std::vector<CDialogStep> dialog;  // run on the plug-in's dialog
 };
 
 // false with a message for an unknown option, a bad value or a missing argument.

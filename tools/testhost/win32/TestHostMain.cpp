@@ -4,6 +4,7 @@
 #include "tools/testhost/HostHandles.h"
 #include "tools/testhost/HostOptions.h"
 #include "tools/testhost/PngIo.h"
+#include "tools/testhost/win32/DialogDriver.h"
 #include "tools/testhost/win32/PluginModule.h"
 
 #include <windows.h>
@@ -121,7 +122,18 @@ int Run(int argc, char** argv)
         }
         else
         {
+            CDialogDriver driver(GetCurrentThreadId(), options.dialog);
+            if (!options.dialog.empty() && !driver.Start())
+                return Fail(keExitMisuse, "cannot start the dialog driver");
             const bool ran = session.Run(error);
+            driver.Stop();
+            if (driver.StepsRun() < options.dialog.size())
+            {
+                std::fprintf(stderr, "testhost: %u of %u dialog step(s) ran%s%s\n", unsigned(driver.StepsRun()),
+                             unsigned(options.dialog.size()), driver.Error().empty() ? "" : ": ",
+                             driver.Error().c_str());
+                status = keExitMisuse;
+            }
             std::string descriptorError;
             if (session.FinishCalled() && !PrintDescriptor(session, descriptorError))
             {
