@@ -105,19 +105,6 @@ const CCubicWeights& GetCubicWeights()
     return kCubicWeights;
 }
 
-CBicubicSampler::CBicubicSampler(int format, int wrapMode, uint32_t background, SamplerSpanFn spanFn)
-    : CSampler(format, wrapMode, background), m_spanFn(spanFn), m_backgroundPixel{}
-{
-    CPixelFormat(format).StoreColor(m_backgroundPixel, background);
-}
-
-void CBicubicSampler::SampleSpan(const CBandDescriptor& job, const CSamplePoint* points, int count,
-                                 const CImageBlockSource& source)
-{
-    if (m_spanFn != nullptr)
-        m_spanFn(CSpanLoopArgs{&job, points, count, &source, m_wrapMode, m_backgroundPixel});
-}
-
 SamplerSpanFn GetBicubicSpanFn(int format)
 {
     return FindKernelSpanFn<CBicubicKernel>(format);

@@ -49,17 +49,10 @@ constexpr CCubicWeights BuildCubicWeights()
 // The process-wide table, built at compile time (so never raced on).
 const CCubicWeights& GetCubicWeights();
 
-class CBicubicSampler : public CSampler
+class CBicubicSampler : public CSpanFnSampler
 {
 public:
-    CBicubicSampler(int format, int wrapMode, uint32_t background, SamplerSpanFn spanFn);
-
-    void SampleSpan(const CBandDescriptor& job, const CSamplePoint* points, int count,
-                    const CImageBlockSource& source) override;
-
-private:
-    SamplerSpanFn m_spanFn;
-    uint8_t m_backgroundPixel[kMaxSamplePixelBytes];
+    using CSpanFnSampler::CSpanFnSampler;
 };
 
 // The span function of a format (keFormatGrey .. keFormatBGRxA_u16), else null.

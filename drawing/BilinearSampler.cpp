@@ -82,14 +82,14 @@ struct CBilinearKernel
 
 }  // namespace
 
-CBilinearSampler::CBilinearSampler(int format, int wrapMode, uint32_t background, SamplerSpanFn spanFn)
+CSpanFnSampler::CSpanFnSampler(int format, int wrapMode, uint32_t background, SamplerSpanFn spanFn)
     : CSampler(format, wrapMode, background), m_spanFn(spanFn), m_backgroundPixel{}
 {
     CPixelFormat(format).StoreColor(m_backgroundPixel, background);
 }
 
-void CBilinearSampler::SampleSpan(const CBandDescriptor& job, const CSamplePoint* points, int count,
-                                  const CImageBlockSource& source)
+void CSpanFnSampler::SampleSpan(const CBandDescriptor& job, const CSamplePoint* points, int count,
+                                const CImageBlockSource& source)
 {
     if (m_spanFn != nullptr)
         m_spanFn(CSpanLoopArgs{&job, points, count, &source, m_wrapMode, m_backgroundPixel});

@@ -21,11 +21,14 @@
 struct CSpanLoopArgs;
 using SamplerSpanFn = void (*)(const CSpanLoopArgs& args);
 
-class CBilinearSampler : public CSampler
+// A sampler that runs one span function of its format with the background
+// pixel stored in that format; the bilinear and bicubic samplers differ only
+// in the function.
+class CSpanFnSampler : public CSampler
 {
 public:
     // The span function must be one of the format's.
-    CBilinearSampler(int format, int wrapMode, uint32_t background, SamplerSpanFn spanFn);
+    CSpanFnSampler(int format, int wrapMode, uint32_t background, SamplerSpanFn spanFn);
 
     void SampleSpan(const CBandDescriptor& job, const CSamplePoint* points, int count,
                     const CImageBlockSource& source) override;
@@ -33,6 +36,12 @@ public:
 private:
     SamplerSpanFn m_spanFn;
     uint8_t m_backgroundPixel[kMaxSamplePixelBytes];
+};
+
+class CBilinearSampler : public CSpanFnSampler
+{
+public:
+    using CSpanFnSampler::CSpanFnSampler;
 };
 
 // The span function of a format (keFormatGrey .. keFormatBGRxA_u16), else null.
