@@ -101,6 +101,13 @@ protected:
     CRowOpLayerBlend(const CRowOpLayerBlend&) = default;
 };
 
+// The operation's opacity as a row reads it, clamped to 0..255 so that a value
+// out of range can neither index past the shared tables nor overflow a channel.
+constexpr uint32_t BlendRowOpacity(int opacity)
+{
+    return opacity <= 0 ? 0u : (opacity >= 255 ? 255u : static_cast<uint32_t>(opacity));
+}
+
 // The mode function of a mode, or null for 0, 6, 9, 21, 22, 23, 253, 254 and
 // any unknown mode.
 BlendPixelFn GetBlendPixelFn(int mode);

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "compositing/BlendLayouts.h"
 #include "compositing/LayerBlend.h"
 #include "compositing/RangeWeights.h"
 #include "core/PixelFormat.h"
+#include "core/PixelLayout.h"
 #include "core/PixelMath.h"
 #include "core/SharedTables.h"
 
@@ -302,7 +302,7 @@ void Mode16Row(const CRowOp* context, const CRowPair* pair)
         sqrtTable = GetSqrtTable();
     uint16_t* d = LayoutPixels<D>(pair->dst.pixels);
     const uint16_t* s = LayoutPixels<S>(pair->src.pixels);
-    for (int i = 0; i < pair->dst.count; ++i, d += D::kStep, s += S::kStep)
+    for (int i = 0; i < pair->dst.count; ++i, d += D::kChannels, s += S::kChannels)
     {
         const uint32_t sa = s[S::kAlpha];
         uint32_t f = ScaleBy1616(sa, e);

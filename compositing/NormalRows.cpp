@@ -4,10 +4,10 @@
 // indexed one (NormalRowsIndexed.cpp).
 #include "compositing/NormalRows.h"
 
-#include "compositing/BlendLayouts.h"
 #include "compositing/LayerBlend.h"
 #include "compositing/RangeWeights.h"
 #include "core/PixelFormat.h"
+#include "core/PixelLayout.h"
 #include "core/PixelMath.h"
 #include "core/RowBlendRows.h"
 #include "core/RowCopyRows.h"
@@ -94,9 +94,9 @@ void NormalTableRow(const CRowOp* context, const CRowPair* pair)
     const bool plain = ranges == nullptr && !keepAlpha && opacity == 255;
     typename D::Channel* d = LayoutPixels<D>(pair->dst.pixels);
     const typename S::Channel* s = LayoutPixels<S>(pair->src.pixels);
-    for (int i = 0; i < pair->dst.count; ++i, d += D::kStep, s += S::kStep)
+    for (int i = 0; i < pair->dst.count; ++i, d += D::kChannels, s += S::kChannels)
     {
-        const uint32_t sa = ToDepth<D, S>(s[S::kAlpha]);
+        const uint32_t sa = ChangeDepth<D::kBits, S::kBits>(s[S::kAlpha]);
         uint32_t f = plain ? sa : Round255(sa * opacity);
         if (ranges != nullptr)
             f = Weight(d, s, ranges, f);
@@ -106,7 +106,7 @@ void NormalTableRow(const CRowOp* context, const CRowPair* pair)
         const uint32_t u = da + f - (D::kWide ? Round65535(uint64_t{da} * f) : Round255(da * f));
         const uint32_t r = MixRatio(f, u);
         for (int c = 0; c < D::kColours; ++c)
-            d[c] = static_cast<typename D::Channel>(Lerp8(d[c], ToDepth<D, S>(s[c]), r));
+            d[c] = static_cast<typename D::Channel>(Lerp8(d[c], ChangeDepth<D::kBits, S::kBits>(s[c]), r));
         if (D::kHasAlpha && !keepAlpha)
             d[D::kAlpha] = static_cast<typename D::Channel>(u);
     }
@@ -126,7 +126,7 @@ void NormalSpecialRow(const CRowOp* context, const CRowPair* pair)
         opacity = BlendRowOpacity(static_cast<const CRowOpLayerBlend*>(context)->opacity);
     typename D::Channel* d = LayoutPixels<D>(pair->dst.pixels);
     const typename S::Channel* s = LayoutPixels<S>(pair->src.pixels);
-    for (int i = 0; i < pair->dst.count; ++i, d += D::kStep, s += S::kStep)
+    for (int i = 0; i < pair->dst.count; ++i, d += D::kChannels, s += S::kChannels)
     {
         const uint32_t a = Opaque ? s[S::kAlpha] : Round255(s[S::kAlpha] * opacity);
         if (a == 0)

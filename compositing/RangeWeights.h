@@ -20,8 +20,8 @@
 
 #include <cstdint>
 
-#include "compositing/BlendLayouts.h"
 #include "compositing/BlendRanges.h"
+#include "core/PixelLayout.h"
 #include "core/PixelMath.h"
 
 template <class D, class S>
@@ -29,13 +29,17 @@ uint32_t RangeWeightOf(const typename D::Channel* dst, const typename S::Channel
                        const BlendRangeTable* table, uint32_t f)
 {
     static_assert(D::kColours == S::kColours, "range weights pair like layouts");
-    const uint32_t sa = S::kHasAlpha ? S::Level8(src[S::kAlpha]) : 255u;
-    const uint32_t da = D::kHasAlpha ? D::Level8(dst[D::kAlpha]) : 255u;
+    const uint32_t sa = S::kHasAlpha ? ChangeDepth<8, S::kBits>(src[S::kAlpha]) : 255u;
+    const uint32_t da = D::kHasAlpha ? ChangeDepth<8, D::kBits>(dst[D::kAlpha]) : 255u;
     uint32_t w = 255u;
     if constexpr (S::kColours == 3)
     {
-        const uint32_t sb = S::Level8(src[0]), sg = S::Level8(src[1]), sr = S::Level8(src[2]);
-        const uint32_t db = D::Level8(dst[0]), dg = D::Level8(dst[1]), dr = D::Level8(dst[2]);
+        const uint32_t sb = ChangeDepth<8, S::kBits>(src[0]);
+        const uint32_t sg = ChangeDepth<8, S::kBits>(src[1]);
+        const uint32_t sr = ChangeDepth<8, S::kBits>(src[2]);
+        const uint32_t db = ChangeDepth<8, D::kBits>(dst[0]);
+        const uint32_t dg = ChangeDepth<8, D::kBits>(dst[1]);
+        const uint32_t dr = ChangeDepth<8, D::kBits>(dst[2]);
         if (table->layerLumaOff == 0 && sa != 0)
             w = table->layerLuma[GreyFromRGB(sr, sg, sb)];
         if (table->underlyingLumaOff == 0 && da != 0)
@@ -56,9 +60,9 @@ uint32_t RangeWeightOf(const typename D::Channel* dst, const typename S::Channel
     else
     {
         if (sa != 0)
-            w = table->layerRed[S::Level8(src[0])];
+            w = table->layerRed[ChangeDepth<8, S::kBits>(src[0])];
         if (da != 0)
-            w = Round255(w * table->underlyingRed[D::Level8(dst[0])]);
+            w = Round255(w * table->underlyingRed[ChangeDepth<8, D::kBits>(dst[0])]);
     }
     return Round255(w * f);
 }

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-#include "compositing/BlendLayouts.h"
 #include "compositing/BlendRanges.h"
 #include "compositing/GenericBlendRows.h"
 #include "compositing/LayerBlend.h"

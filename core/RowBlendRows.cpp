@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/PixelLayout.h"
 #include "core/PixelMath.h"
 #include "core/RowBlendRows.h"
 #include "core/RowCopy.h"
@@ -12,66 +13,12 @@ namespace
 {
 // ---- Over -----------------------------------------------------------------------
 
-// A direct pixel layout: channel depth, grey or colour, with or without alpha.
-// Channels are stored grey or blue, green, red, then alpha; 16-bit channels
-// are little-endian words.
-template <int Bits, bool Colour, bool Alpha>
-struct SBlendLayout
-{
-    static constexpr int kBits = Bits;
-    static constexpr bool kColour = Colour;
-    static constexpr bool kAlpha = Alpha;
-    static constexpr int kColours = Colour ? 3 : 1;
-    static constexpr int kBytes = (kColours + (Alpha ? 1 : 0)) * Bits / 8;
-    static constexpr uint32_t kMax = Bits == 8 ? 255u : 65535u;
-};
-
-using LGreyA8 = SBlendLayout<8, false, true>;
-using LBGR8 = SBlendLayout<8, true, false>;
-using LBGRA8 = SBlendLayout<8, true, true>;
-using LGreyA16 = SBlendLayout<16, false, true>;
-using LBGRA16 = SBlendLayout<16, true, true>;
-
-template <int Bits>
-inline uint32_t LoadChannel(const uint8_t* p, int index)
-{
-    if constexpr (Bits == 8)
-        return p[index];
-    else
-        return static_cast<uint32_t>(p[2 * index]) | (static_cast<uint32_t>(p[2 * index + 1]) << 8);
-}
-
-template <int Bits>
-inline void StoreChannel(uint8_t* p, int index, uint32_t v)
-{
-    if constexpr (Bits == 8)
-    {
-        p[index] = static_cast<uint8_t>(v);
-    }
-    else
-    {
-        p[2 * index] = static_cast<uint8_t>(v);
-        p[2 * index + 1] = static_cast<uint8_t>(v >> 8);
-    }
-}
-
 // Colour channels (grey in c[0]) and alpha of one pixel.
 struct SValues
 {
     uint32_t c[3];
     uint32_t a;
 };
-
-template <int From, int To>
-inline uint32_t ChangeDepth(uint32_t v)
-{
-    if constexpr (From == To)
-        return v;
-    else if constexpr (To == 16)
-        return Widen8To16(v);
-    else
-        return v >> 8;
-}
 
 // A source pixel brought to the destination's layout: the grey of a colour
 // source first (at 8 bits), then each value widened or narrowed.
@@ -80,16 +27,16 @@ inline SValues LoadSourceFor(const uint8_t* p)
 {
     static_assert(D::kColour == S::kColour || (!D::kColour && S::kBits == 8),
                   "grey from colour is taken at 8 bits only");
-    static_assert(S::kAlpha, "Over needs a source alpha");
+    static_assert(S::kHasAlpha, "Over needs a source alpha");
     SValues v{};
     for (int c = 0; c < S::kColours; ++c)
         v.c[c] = LoadChannel<S::kBits>(p, c);
-    v.a = LoadChannel<S::kBits>(p, S::kColours);
+    v.a = LoadChannel<S::kBits>(p, S::kAlpha);
     if constexpr (!D::kColour && S::kColour)
         v.c[0] = GreyFromRGB(v.c[2], v.c[1], v.c[0]);
     for (int c = 0; c < D::kColours; ++c)
-        v.c[c] = ChangeDepth<S::kBits, D::kBits>(v.c[c]);
-    v.a = ChangeDepth<S::kBits, D::kBits>(v.a);
+        v.c[c] = ChangeDepth<D::kBits, S::kBits>(v.c[c]);
+    v.a = ChangeDepth<D::kBits, S::kBits>(v.a);
     return v;
 }
 
@@ -113,13 +60,13 @@ void OverRow(const CRowPair* p)
         const SValues src = LoadSourceFor<D, S>(s);
         if (src.a == 0)
             continue;
-        const uint32_t b = D::kAlpha ? LoadChannel<D::kBits>(d, D::kColours) : D::kMax;
+        const uint32_t b = D::kHasAlpha ? LoadChannel<D::kBits>(d, D::kAlpha) : D::kMax;
         const uint32_t total = b + src.a - AlphaProduct<D::kBits>(src.a, b);
         const uint32_t f = MixRatio(src.a, total);
         for (int c = 0; c < D::kColours; ++c)
             StoreChannel<D::kBits>(d, c, Lerp8(LoadChannel<D::kBits>(d, c), src.c[c], f));
-        if constexpr (D::kAlpha)
-            StoreChannel<D::kBits>(d, D::kColours, total);
+        if constexpr (D::kHasAlpha)
+            StoreChannel<D::kBits>(d, D::kAlpha, total);
     }
 }
 
@@ -158,7 +105,7 @@ enum EHalf : int
 };
 
 template <int Half>
-constexpr int kHalfBytes = Half == keHalfBGR ? 3 : 4;
+constexpr int kHalfBytes = Half == keHalfBGR ? LayoutBGR::kBytes : LayoutBGRA::kBytes;
 
 template <int Half>
 inline SValues LoadPremultiplied(const uint8_t* p)
@@ -292,14 +239,14 @@ void CompositeRow(const CRowPair* p)
 
 void RowBlendOver_BGR_BGRA(const CRowOp*, const CRowPair* p) { OverOpaqueRow<3>(p); }
 void RowBlendOver_Grey_GreyA(const CRowOp*, const CRowPair* p) { OverOpaqueRow<1>(p); }
-void RowBlendOver_BGR_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LBGR8, LBGRA16>(p); }
-void RowBlendOver_GreyA_GreyA(const CRowOp*, const CRowPair* p) { OverRow<LGreyA8, LGreyA8>(p); }
-void RowBlendOver_GreyA16_GreyA(const CRowOp*, const CRowPair* p) { OverRow<LGreyA16, LGreyA8>(p); }
-void RowBlendOver_GreyA16_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LGreyA16, LBGRA8>(p); }
-void RowBlendOver_BGRA_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LBGRA8, LBGRA8>(p); }
-void RowBlendOver_BGRA_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LBGRA8, LBGRA16>(p); }
-void RowBlendOver_BGRA16_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LBGRA16, LBGRA8>(p); }
-void RowBlendOver_BGRA16_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LBGRA16, LBGRA16>(p); }
+void RowBlendOver_BGR_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGR, LayoutBGRA16>(p); }
+void RowBlendOver_GreyA_GreyA(const CRowOp*, const CRowPair* p) { OverRow<LayoutGreyA, LayoutGreyA>(p); }
+void RowBlendOver_GreyA16_GreyA(const CRowOp*, const CRowPair* p) { OverRow<LayoutGreyA16, LayoutGreyA>(p); }
+void RowBlendOver_GreyA16_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LayoutGreyA16, LayoutBGRA>(p); }
+void RowBlendOver_BGRA_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGRA, LayoutBGRA>(p); }
+void RowBlendOver_BGRA_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGRA, LayoutBGRA16>(p); }
+void RowBlendOver_BGRA16_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGRA16, LayoutBGRA>(p); }
+void RowBlendOver_BGRA16_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGRA16, LayoutBGRA16>(p); }
 
 void RowBlendMultiply_BGR_BGRA(const CRowOp*, const CRowPair* p)
 {

@@ -10,13 +10,11 @@
 // (NearestPaletteIndex). Index8A destinations take the source's alpha.
 // Without a destination palette the index is -1, written with all bits set.
 #include "core/PaletteSearch.h"
-#include "core/RowCopyLayout.h"
+#include "core/PixelLayout.h"
 #include "core/RowCopyRows.h"
 
 namespace
 {
-using namespace rowcopy;
-
 // Packed index formats as (bits per index, has alpha).
 template <int Bits, bool Alpha = false>
 struct SIndexed
@@ -149,32 +147,32 @@ void QuantizeColours(const CRowPair* pair)
 }
 }  // namespace
 
-void RowCopy_BGR_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGR8, IIndex1>(p); }
-void RowCopy_BGR_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGR8, IIndex4>(p); }
-void RowCopy_BGR_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGR8, IIndex8>(p); }
-void RowCopy_BGRA_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA8, IIndex1>(p); }
-void RowCopy_BGRA_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA8, IIndex4>(p); }
-void RowCopy_BGRA_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA8, IIndex8>(p); }
-void RowCopy_BGRA_Index8A(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA8, IIndex8A>(p); }
-void RowCopy_BGR16_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGR16, IIndex1>(p); }
-void RowCopy_BGR16_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGR16, IIndex4>(p); }
-void RowCopy_BGR16_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGR16, IIndex8>(p); }
-void RowCopy_BGRA16_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA16, IIndex1>(p); }
-void RowCopy_BGRA16_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA16, IIndex4>(p); }
-void RowCopy_BGRA16_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA16, IIndex8>(p); }
-void RowCopy_BGRA16_Index8A(const CRowOp*, const CRowPair* p) { ExpandIndices<LBGRA16, IIndex8A>(p); }
+void RowCopy_BGR_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR, IIndex1>(p); }
+void RowCopy_BGR_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR, IIndex4>(p); }
+void RowCopy_BGR_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR, IIndex8>(p); }
+void RowCopy_BGRA_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA, IIndex1>(p); }
+void RowCopy_BGRA_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA, IIndex4>(p); }
+void RowCopy_BGRA_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA, IIndex8>(p); }
+void RowCopy_BGRA_Index8A(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA, IIndex8A>(p); }
+void RowCopy_BGR16_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR16, IIndex1>(p); }
+void RowCopy_BGR16_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR16, IIndex4>(p); }
+void RowCopy_BGR16_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR16, IIndex8>(p); }
+void RowCopy_BGRA16_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA16, IIndex1>(p); }
+void RowCopy_BGRA16_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA16, IIndex4>(p); }
+void RowCopy_BGRA16_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA16, IIndex8>(p); }
+void RowCopy_BGRA16_Index8A(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA16, IIndex8A>(p); }
 
-void RowCopy_Index1_BGR(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LBGR8>(p); }
-void RowCopy_Index1_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LBGRA8>(p); }
-void RowCopy_Index1_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LBGR16>(p); }
-void RowCopy_Index1_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LBGRA16>(p); }
-void RowCopy_Index4_BGR(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LBGR8>(p); }
-void RowCopy_Index4_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LBGRA8>(p); }
-void RowCopy_Index4_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LBGR16>(p); }
-void RowCopy_Index4_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LBGRA16>(p); }
-void RowCopy_Index8_BGR(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LBGR8>(p); }
-void RowCopy_Index8_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LBGRA8>(p); }
-void RowCopy_Index8_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LBGR16>(p); }
-void RowCopy_Index8_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LBGRA16>(p); }
-void RowCopy_Index8A_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8A, LBGRA8>(p); }
-void RowCopy_Index8A_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8A, LBGRA16>(p); }
+void RowCopy_Index1_BGR(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LayoutBGR>(p); }
+void RowCopy_Index1_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LayoutBGRA>(p); }
+void RowCopy_Index1_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LayoutBGR16>(p); }
+void RowCopy_Index1_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LayoutBGRA16>(p); }
+void RowCopy_Index4_BGR(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LayoutBGR>(p); }
+void RowCopy_Index4_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LayoutBGRA>(p); }
+void RowCopy_Index4_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LayoutBGR16>(p); }
+void RowCopy_Index4_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex4, LayoutBGRA16>(p); }
+void RowCopy_Index8_BGR(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LayoutBGR>(p); }
+void RowCopy_Index8_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LayoutBGRA>(p); }
+void RowCopy_Index8_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LayoutBGR16>(p); }
+void RowCopy_Index8_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LayoutBGRA16>(p); }
+void RowCopy_Index8A_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8A, LayoutBGRA>(p); }
+void RowCopy_Index8A_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8A, LayoutBGRA16>(p); }

@@ -7,15 +7,13 @@
 // narrowed first; BGRA into BGRxA_u16 is widened first; BGRxA into BGRA_u16
 // is widened and unpremultiplied in 16 bits; BGRxA_u16 into BGRA is
 // unpremultiplied in 16 bits and then narrowed.
+#include "core/PixelLayout.h"
 #include "core/PixelMath.h"
 #include "core/RowCopy.h"
-#include "core/RowCopyLayout.h"
 #include "core/RowCopyRows.h"
 
 namespace
 {
-using namespace rowcopy;
-
 // Four channels in, four out, each at its own depth of 8 or 16 bits.
 template <int Bits>
 inline void Load4(const uint8_t* p, uint32_t (&v)[4])
@@ -53,13 +51,11 @@ inline void Unpremultiply8(uint32_t (&v)[4]) { ApplyAlphaForm<255, Unpremultiply
 inline void Premultiply16(uint32_t (&v)[4]) { ApplyAlphaForm<65535, PremultiplyWordTruncated>(v); }
 inline void Unpremultiply16(uint32_t (&v)[4]) { ApplyAlphaForm<65535, UnpremultiplyWordTruncated>(v); }
 
-template <int Bits>
-inline void ChangeDepth4(uint32_t (&v)[4], int fromBits)
+template <int ToBits, int FromBits>
+inline void ChangeDepth4(uint32_t (&v)[4])
 {
-    if (fromBits == Bits)
-        return;
     for (int c = 0; c < 4; ++c)
-        v[c] = Bits == 16 ? v[c] * 257u : v[c] >> 8;
+        v[c] = ChangeDepth<ToBits, FromBits>(v[c]);
 }
 
 // Loads at SrcBits, brings the channels to the depth of the arithmetic
@@ -73,12 +69,12 @@ void ConvertAlphaRow(const CRowPair* pair)
     {
         uint32_t v[4];
         Load4<SrcBits>(s, v);
-        ChangeDepth4<WorkBits>(v, SrcBits);
+        ChangeDepth4<WorkBits, SrcBits>(v);
         if constexpr (WorkBits == 8)
             Premultiply ? Premultiply8(v) : Unpremultiply8(v);
         else
             Premultiply ? Premultiply16(v) : Unpremultiply16(v);
-        ChangeDepth4<DstBits>(v, WorkBits);
+        ChangeDepth4<DstBits, WorkBits>(v);
         Store4<DstBits>(d, v);
     }
 }

@@ -1,6 +1,6 @@
-// Pixel layouts shared by the interpolating kernels: channel count, channel
-// type and whether the last channel is a straight alpha; and each format's
-// span function for a kernel family.
+// Pixel layouts of the interpolating kernels: a format's channel layout and
+// whether its last channel is a straight alpha; and each format's span
+// function for a kernel family.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +8,23 @@
 #include <type_traits>
 
 #include "core/PixelFormat.h"
+#include "core/PixelLayout.h"
 #include "drawing/SamplerSpanLoop.h"
 
-template <int Channels, typename T, bool StraightAlpha>
+// L is the format's channel layout; with StraightAlpha its alpha channel
+// weights the colours, without it every channel interpolates alike (the
+// pre-multiplied BGRxA formats).
+template <class L, bool StraightAlpha = L::kHasAlpha>
 struct CSampleLayout
 {
-    static constexpr int kChannels = Channels;
-    static constexpr int kBytes = Channels * static_cast<int>(sizeof(T));
+    using T = typename L::Channel;
+    static constexpr int kChannels = L::kChannels;
+    static constexpr int kBytes = L::kBytes;
     static constexpr bool kStraightAlpha = StraightAlpha;
-    static constexpr int64_t kMax = sizeof(T) == 1 ? 255 : 65535;
-    static constexpr bool kWide = sizeof(T) == 2;
+    static constexpr int64_t kMax = L::kMax;
+    static constexpr bool kWide = L::kWide;
     // 8-bit sums fit 32 bits; 16-bit ones need 64.
-    using Acc = std::conditional_t<sizeof(T) == 1, int32_t, int64_t>;
+    using Acc = std::conditional_t<L::kWide, int64_t, int32_t>;
 
     static Acc Load(const uint8_t* pixel, int channel)
     {
@@ -34,16 +39,16 @@ struct CSampleLayout
     }
 };
 
-using CLayoutGrey = CSampleLayout<1, uint8_t, false>;
-using CLayoutGreyA = CSampleLayout<2, uint8_t, true>;
-using CLayoutBGR = CSampleLayout<3, uint8_t, false>;
-using CLayoutBGRA = CSampleLayout<4, uint8_t, true>;
-using CLayoutBGRxA = CSampleLayout<4, uint8_t, false>;
-using CLayoutGrey16 = CSampleLayout<1, uint16_t, false>;
-using CLayoutGreyA16 = CSampleLayout<2, uint16_t, true>;
-using CLayoutBGR16 = CSampleLayout<3, uint16_t, false>;
-using CLayoutBGRA16 = CSampleLayout<4, uint16_t, true>;
-using CLayoutBGRxA16 = CSampleLayout<4, uint16_t, false>;
+using CLayoutGrey = CSampleLayout<LayoutGrey>;
+using CLayoutGreyA = CSampleLayout<LayoutGreyA>;
+using CLayoutBGR = CSampleLayout<LayoutBGR>;
+using CLayoutBGRA = CSampleLayout<LayoutBGRA>;
+using CLayoutBGRxA = CSampleLayout<LayoutBGRA, false>;
+using CLayoutGrey16 = CSampleLayout<LayoutGrey16>;
+using CLayoutGreyA16 = CSampleLayout<LayoutGreyA16>;
+using CLayoutBGR16 = CSampleLayout<LayoutBGR16>;
+using CLayoutBGRA16 = CSampleLayout<LayoutBGRA16>;
+using CLayoutBGRxA16 = CSampleLayout<LayoutBGRA16, false>;
 
 using SamplerSpanFn = void (*)(const CSpanLoopArgs& args);
 
