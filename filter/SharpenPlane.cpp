@@ -310,10 +310,12 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
       m_tables(tables),
       m_source(source),
       m_columns(columns),
+      m_rowEnd(rows),
       m_rowEntries(rowEntries),
       m_columnEntries(columnEntries),
       m_network(),
       m_split(),
+      m_stripe(),
       m_sse2(false),
       m_minima(),
       m_medians(),
@@ -322,6 +324,9 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
       m_sortedStride(0),
       m_histograms(nullptr),
       m_medianHistograms(nullptr),
+      m_chunk(),
+      m_chunkFirst(0),
+      m_chunkEnd(0),
       m_columnMinima(nullptr),
       m_columnMaxima(nullptr),
       m_block(nullptr)
@@ -343,10 +348,15 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
         widestNetwork = a > widestNetwork ? a : widestNetwork;
     }
     bool anySplit = false;
+    int stripes = 0;
     for (int i = 0; i < count; ++i)
     {
+        const int a = scales.windows[i];
         m_split[i] = m_sse2 && !m_network[i];
-        anySplit = anySplit || m_split[i];
+        m_stripe[i] = m_split[i] && a >= kSharpenStripeMinWindow && a <= CSharpenStripeMedian::kMaxWindow;
+        m_split[i] = m_split[i] && !m_stripe[i];
+        anySplit = anySplit || m_split[i] || m_stripe[i];
+        stripes += m_stripe[i] ? 1 : 0;
     }
 
     // Statistics rows, then sorted columns with their mirrored margins and
@@ -356,9 +366,11 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
     // Column extremes with margins for the widest half on either side.
     constexpr size_t kExtremesMargin = kSharpenMaxWindow / 2 + 32;
     const size_t extremesStride = anySplit ? static_cast<size_t>(columns) + 2 * kExtremesMargin : 0;
+    const size_t chunkBytes = static_cast<size_t>(columns) * kSharpenChunkRows;
     const size_t bytes = statsBytes * 3 * kSharpenMaxScales + m_sortedStride * widestNetwork +
                          sizeof(CWindowHistogram) * kSharpenMaxScales +
-                         sizeof(CSplitMedianHistogram) * kSharpenMaxScales + 2 * extremesStride + 16;
+                         sizeof(CSplitMedianHistogram) * kSharpenMaxScales + 2 * extremesStride +
+                         chunkBytes * stripes + 16;
     void* storage = std::malloc(bytes);
     if (storage == nullptr)
         return;
@@ -383,6 +395,20 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
     }
     for (int r = 0; r < widestNetwork; ++r)
         m_sorted[r] = p + static_cast<size_t>(r) * m_sortedStride + kSharpenNetworkMaxWindow;
+    p += m_sortedStride * widestNetwork;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!m_stripe[i])
+            continue;
+        m_chunk[i] = p;
+        p += chunkBytes;
+        if (!m_stripeMedians[i].Prepare(scales.windows[i], columns))
+        {
+            std::free(m_block);
+            m_block = nullptr;
+            return;
+        }
+    }
 }
 
 CSharpenRowWorker::~CSharpenRowWorker()
@@ -415,7 +441,7 @@ void CSharpenRowWorker::HistogramScale(int i, int y)
     }
 }
 
-void CSharpenRowWorker::MedianScale(int i, int y)
+void CSharpenRowWorker::ExtremesScale(int i, int y)
 {
     const int a = m_scales.windows[i];
     const int half = m_scales.halves[i];
@@ -423,8 +449,7 @@ void CSharpenRowWorker::MedianScale(int i, int y)
     const uint8_t* windowRows[kSharpenMaxWindow];
     for (int r = 0; r < a; ++r)
         windowRows[r] = m_source[m_rowEntries[y - half + r]];
-
-    // Minimum and maximum: down the columns, then along the row.
+    // Down the columns, then along the row.
     ColumnExtremesSse2(windowRows, a, columns, m_columnMinima, m_columnMaxima);
     const int right = a - 1 - half;
     for (int p = -half; p < 0; ++p)
@@ -438,6 +463,17 @@ void CSharpenRowWorker::MedianScale(int i, int y)
         m_columnMaxima[p] = m_columnMaxima[MirrorColumn(p, columns)];
     }
     WindowExtremesSse2(m_columnMinima, m_columnMaxima, a, half, columns, m_minima[i], m_maxima[i]);
+}
+
+void CSharpenRowWorker::MedianScale(int i, int y)
+{
+    const int a = m_scales.windows[i];
+    const int half = m_scales.halves[i];
+    const int columns = m_columns;
+    const uint8_t* windowRows[kSharpenMaxWindow];
+    for (int r = 0; r < a; ++r)
+        windowRows[r] = m_source[m_rowEntries[y - half + r]];
+    ExtremesScale(i, y);
 
     CSplitMedianHistogram& histogram = static_cast<CSplitMedianHistogram*>(m_medianHistograms)[i];
     histogram.Rebuild(windowRows, a, m_columnEntries - half);
@@ -507,12 +543,38 @@ void CSharpenRowWorker::NetworkScale(int i, int y)
     }
 }
 
+void CSharpenRowWorker::StripeScale(int i, int y)
+{
+    const size_t columns = static_cast<size_t>(m_columns);
+    if (y < m_chunkFirst || y >= m_chunkEnd)
+    {
+        // The medians of the next rows of the band, a stripe of columns at a time.
+        const int count = m_rowEnd - y < kSharpenChunkRows ? m_rowEnd - y : kSharpenChunkRows;
+        m_chunkFirst = y;
+        m_chunkEnd = y + (count > 1 ? count : 1);
+        uint8_t* out[kSharpenChunkRows];
+        for (int s = 0; s < kSharpenMaxScales; ++s)
+        {
+            if (!m_stripe[s])
+                continue;
+            for (int r = 0; r < m_chunkEnd - m_chunkFirst; ++r)
+                out[r] = m_chunk[s] + static_cast<size_t>(r) * columns;
+            m_stripeMedians[s].Rows(m_source, m_rowEntries, m_columnEntries, m_chunkFirst, m_chunkEnd - m_chunkFirst,
+                                    out);
+        }
+    }
+    m_medians[i] = m_chunk[i] + static_cast<size_t>(y - m_chunkFirst) * columns;
+    ExtremesScale(i, y);
+}
+
 void CSharpenRowWorker::Statistics(int y)
 {
     for (int i = 0; i < m_scales.scaleCount; ++i)
     {
         if (m_network[i])
             NetworkScale(i, y);
+        else if (m_stripe[i])
+            StripeScale(i, y);
         else if (m_split[i])
             MedianScale(i, y);
         else
@@ -658,6 +720,8 @@ int SharpenPlaneWith(const CSharpenPlaneOptions& options, uint8_t* const* destin
                                                               options.path);
         if (workers[band] == nullptr || !workers[band]->IsReady())
             status = keErrOutOfMemory;
+        else
+            workers[band]->SetRowEnd(SharpenBandStart(rows, threads, band + 1));
     }
     if (status == keErrNone)
     {

@@ -33,7 +33,7 @@ struct CBand
 
 int BandStart(const CBandRun& run, int band)
 {
-    return static_cast<int>(static_cast<int64_t>(band) * run.rows / run.bands);
+    return SharpenBandStart(run.rows, run.bands, band);
 }
 
 // Runs a band's rows on this thread until it ends or the run stops.
@@ -88,6 +88,11 @@ void SetSharpenThreadCount(int threads)
 int GetSharpenThreadCount()
 {
     return g_threadCount.load();
+}
+
+int SharpenBandStart(int rows, int bands, int band)
+{
+    return static_cast<int>(static_cast<int64_t>(band) * rows / bands);
 }
 
 int SharpenBandCount(int threads, int rows)

@@ -31,6 +31,9 @@ int SharpenPlaneWith(const CSharpenPlaneOptions& options, uint8_t* const* destin
 // kSharpenMaxBands and at most one per 32 rows, at least 1.
 int SharpenBandCount(int threads, int rows);
 
+// First row of band b of a run of rows in bands (rows at b = bands).
+int SharpenBandStart(int rows, int bands, int band);
+
 // Calls row(context, band, y) for every y of 0 .. rows - 1, band b taking
 // rows [b rows / bands, (b + 1) rows / bands), each band in order on its
 // own thread; one unit of progress per row. 0, or 100 when cancelled.

@@ -8,18 +8,23 @@
 // histogram rows are the reference; windows up to kSharpenNetworkMaxWindow
 // take comparator networks (SSE2 where the build has it), larger ones
 // separable SSE2 minima and maxima and a median histogram split by row
-// parity (two chains of bin updates instead of one).
+// parity (two chains of bin updates instead of one), or, from
+// kSharpenStripeMinWindow, constant-time medians of a chunk of rows at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "filter/SharpenPlaneMedian.h"
 #include "filter/SharpenPlaneNetwork.h"
 #include "filter/ToneCurves.h"
 
 constexpr int kSharpenNetworkMaxWindow = 7;
 // Slots the SSE2 rows keep on the stack.
 constexpr int kSharpenNetworkMaxSlots = 256;
+// Windows from this one take the constant-time median, kSharpenChunkRows rows at a time.
+constexpr int kSharpenStripeMinWindow = 8;
+constexpr int kSharpenChunkRows = 64;
 
 enum ESharpenStatsPath : int
 {
@@ -64,6 +69,8 @@ public:
 
     // False when the worker's rows cannot be allocated.
     bool IsReady() const { return m_block != nullptr; }
+    // Rows from end on are not asked for (the end of the worker's band).
+    void SetRowEnd(int end) { m_rowEnd = end; }
     // Fills the statistics of row y (minima, medians, maxima of each scale).
     void Statistics(int y);
     // Writes output row y from its statistics.
@@ -78,15 +85,19 @@ private:
     void HistogramScale(int i, int y);
     void NetworkScale(int i, int y);
     void MedianScale(int i, int y);
+    void ExtremesScale(int i, int y);
+    void StripeScale(int i, int y);
 
     const CSharpenScales& m_scales;
     const CSharpenPixelTables& m_tables;
     const uint8_t* const* m_source;
     int m_columns;
+    int m_rowEnd;
     const uint16_t* m_rowEntries;
     const uint16_t* m_columnEntries;
     bool m_network[kSharpenMaxScales];
     bool m_split[kSharpenMaxScales];  // SSE2 extremes and a split median histogram
+    bool m_stripe[kSharpenMaxScales]; // SSE2 extremes and constant-time medians
     bool m_sse2;
     CSharpenNetwork m_sort[kSharpenMaxScales];
     CSharpenNetwork m_select[kSharpenMaxScales];
@@ -97,6 +108,10 @@ private:
     size_t m_sortedStride;
     void* m_histograms;
     void* m_medianHistograms;
+    CSharpenStripeMedian m_stripeMedians[kSharpenMaxScales];
+    uint8_t* m_chunk[kSharpenMaxScales];  // kSharpenChunkRows median rows from m_chunkFirst
+    int m_chunkFirst;
+    int m_chunkEnd;
     uint8_t* m_columnMinima;  // per column over the window rows, from column -kSharpenMaxWindow / 2
     uint8_t* m_columnMaxima;
     uint8_t* m_block;

@@ -127,6 +127,27 @@ TEST(SharpenPlaneRowsTest, EveryPathGivesTheHistogramsBytes)
         }
 }
 
+TEST(SharpenPlaneRowsTest, ChunksStripesAndBandsGiveTheHistogramsBytes)
+{
+    // Wider than two stripes and taller than two chunks of rows, so that
+    // the constant-time medians start afresh inside the plane.
+    CSeededRandom random(616);
+    CTestPlane source(2 * CSharpenStripeMedian::kStripeColumns + 5, 2 * kSharpenChunkRows + 9);
+    for (int radius : {4, 10})
+    {
+        // Noise, or waves with noise whose medians wander over many levels.
+        for (int y = 0; y < source.RowCount(); ++y)
+            for (int x = 0; x < source.Columns(); ++x)
+                source.At(x, y) = static_cast<uint8_t>(
+                    radius == 4 ? random.Below(256)
+                                : 120 + static_cast<int>(100 * std::sin(x / 17.0 + y / 23.0)) + random.Below(30));
+        const std::vector<uint8_t> reference = RunWith(keSharpenStatsHistogram, 1, source, 5, radius, 3.0, 1.0, 2.0);
+        for (int threads : {1, 3})
+            EXPECT_EQ(RunWith(keSharpenStatsAuto, threads, source, 5, radius, 3.0, 1.0, 2.0), reference)
+                << "radius " << radius << " threads " << threads;
+    }
+}
+
 TEST(SharpenPlaneRowsTest, TablesGiveTheFormulasBytes)
 {
     CSeededRandom random(77);
