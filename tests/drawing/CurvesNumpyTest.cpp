@@ -96,11 +96,8 @@ TEST(CurvesNumpy, FlatteningAndFittingMatchNumpy)
         std::ofstream f(file);
         f << cases << "]";
     }
-    const CScriptResult result = RunReferenceScript("curves_reference.py", "'" + file.string() + "'");
+    drawing_test::ExpectReferenceScriptPasses("curves_reference.py", "'" + file.string() + "'", "numpy");
     std::filesystem::remove(file);
-    if (result.status == 77)
-        GTEST_SKIP() << "python3 with numpy is not available: " << result.log;
-    EXPECT_EQ(result.status, 0) << result.log;
 #endif
 }
 

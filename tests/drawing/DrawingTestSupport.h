@@ -1,5 +1,5 @@
 // Shared pieces of the drawing tests: images filled with seeded random
-// pixels, pixel reads, and the run of a Python reference script.
+// pixels, pixel reads, and reference scripts run on a file of cases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include "core/RasterImage.h"
 #include "core/RowAccess.h"
+#include "drawing/ReferenceScript.h"
 
 namespace drawing_test
 {
@@ -86,38 +82,13 @@ public:
     std::vector<uint8_t> data;
 };
 
-#ifndef _WIN32
-// Runs tests/drawing/<script> with the case file; exit 77 (or no python3)
-// skips the test, any other non-zero status fails it with the script's log.
+// Runs tests/drawing/<script> on the case file (a numpy and scipy check).
 inline void CheckWithPython(const char* script, const CCaseWriter& cases, const std::string& tag)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / script;
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "reference script not found at " << path;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / (tag + "-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path input = dir / "cases.bin";
-    const std::filesystem::path log = dir / "log.txt";
+    const std::filesystem::path input = TempPath(tag + ".bin");
     cases.Save(input);
-    int status = -1;
-    for (const char* python : {"/usr/bin/python3", "python3"})
-    {
-        const std::string command = std::string(python) + " '" + path.string() + "' '" + input.string()
-                                    + "' > '" + log.string() + "' 2>&1";
-        const int raw = std::system(command.c_str());
-        status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        if (status != 77 && status != 127)
-            break;
-    }
-    std::ifstream logFile(log);
-    std::stringstream text;
-    text << logFile.rdbuf();
-    std::filesystem::remove_all(dir);
-    if (status == 77 || status == 127)
-        GTEST_SKIP() << "python3 with numpy and scipy is not available: " << text.str();
-    EXPECT_EQ(status, 0) << text.str();
+    ExpectReferenceScriptPasses(script, "'" + input.string() + "'", "numpy and scipy");
+    std::filesystem::remove(input);
 }
-#endif
 
 }  // namespace drawing_test

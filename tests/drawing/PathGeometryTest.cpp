@@ -408,11 +408,8 @@ TEST(PathGeometryNumpy, ArcsMatchTheStandardConversion)
             f << "\n";
         }
     }
-    const CScriptResult result = RunReferenceScript("arc_reference.py", "'" + cases.string() + "'");
+    drawing_test::ExpectReferenceScriptPasses("arc_reference.py", "'" + cases.string() + "'", "numpy");
     std::filesystem::remove(cases);
-    if (result.status == 77)
-        GTEST_SKIP() << "python3 with numpy is not available: " << result.log;
-    EXPECT_EQ(result.status, 0) << result.log;
 #endif
 }
 

@@ -1,22 +1,15 @@
 // Test helpers for the path stages: a sink that records every call, record
-// collection from iterators, and running a Python reference script.
+// collection from iterators; reference scripts run through drawing/ReferenceScript.h.
 #pragma once
 
 #include "drawing/PathInterfaces.h"
 #include "drawing/PathSink.h"
 
+#include "drawing/ReferenceScript.h"
+
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace pathtest
 {
@@ -202,53 +195,6 @@ private:
     int m_batch;
 };
 
-// Outcome of a reference script: exit status 0 passes, 77 means the Python
-// module is missing (the test is skipped with the log as the reason).
-struct CScriptResult
-{
-    int status = -1;
-    std::string log;
-};
-
-// Runs tests/drawing/<script> with the argument string; native builds only.
-inline CScriptResult RunReferenceScript(const std::string& script, const std::string& args)
-{
-    CScriptResult result;
-#ifndef _WIN32
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / script;
-    const std::filesystem::path log =
-        std::filesystem::temp_directory_path() / ("path-ref-" + std::to_string(getpid()) + ".log");
-    for (const char* python : {"/usr/bin/python3", "python3"})
-    {
-        const std::string command =
-            std::string(python) + " '" + path.string() + "' " + args + " > '" + log.string() + "' 2>&1";
-        const int raw = std::system(command.c_str());
-        result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        if (result.status != 127)
-            break;
-    }
-    std::ifstream file(log);
-    std::stringstream text;
-    text << file.rdbuf();
-    result.log = text.str();
-    std::filesystem::remove(log);
-    if (result.status == 127)
-        result.status = 77;
-#else
-    (void)script;
-    (void)args;
-#endif
-    return result;
-}
-
-// A temporary file path unique to this process.
-inline std::filesystem::path TempPath(const std::string& name)
-{
-#ifndef _WIN32
-    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
-#else
-    return std::filesystem::temp_directory_path() / name;
-#endif
-}
+using drawing_test::TempPath;
 
 }  // namespace pathtest

@@ -124,11 +124,8 @@ void RunScript(const std::string& mode, const std::string& cases, const char* mo
         std::ofstream f(file);
         f << cases;
     }
-    const CScriptResult result = RunReferenceScript("stroke_reference.py", mode + " '" + file.string() + "'");
+    drawing_test::ExpectReferenceScriptPasses("stroke_reference.py", mode + " '" + file.string() + "'", modules);
     std::filesystem::remove(file);
-    if (result.status == 77)
-        GTEST_SKIP() << "python3 with " << modules << " is not available: " << result.log;
-    EXPECT_EQ(result.status, 0) << result.log;
 #endif
 }
 
