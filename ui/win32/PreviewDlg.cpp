@@ -96,6 +96,13 @@ void CPreviewDlg::EnableOK(bool enable)
         ok->EnableWindow(enable);
 }
 
+void CPreviewDlg::EnablePresets(bool enable)
+{
+    for (int id : {kPresetComboId, kPresetSaveId, kPresetDeleteId})
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(enable);
+}
+
 void CPreviewDlg::FillPresets()
 {
     if (!m_presets.IsWindow())
@@ -295,10 +302,12 @@ void CPreviewDlg::OnCancel()
 
 void CPreviewDlg::OnRunDone()
 {
+    // The panel notes what the run covered first: OK asks it whether that
+    // was the whole image with the values shown.
+    if (m_panel)
+        m_panel->OnRunDone();
     if (m_closing)
         OnOK();
-    else if (m_panel)
-        m_panel->OnRunDone();
 }
 
 void CPreviewDlg::OnRunFailed()
@@ -306,6 +315,12 @@ void CPreviewDlg::OnRunFailed()
     if (m_panel)
         m_panel->OnRunFailed();
     m_closing = false;
+}
+
+void CPreviewDlg::OnRunStarted()
+{
+    if (m_panel)
+        m_panel->OnRunStarted();
 }
 
 void CPreviewDlg::OnHelp()
@@ -340,6 +355,9 @@ void CPreviewDlg::OnSavePreset()
 {
     if (!m_command)
         return;
+    // The preset holds the values shown, typed or moved a moment ago too.
+    if (m_panel)
+        m_panel->FlushPendingChanges();
     CSavePresetPrompt prompt(this);
     GetCurrentPreset().Save(m_command->GetParameters(), prompt, GetPresetsFolder());
     FillPresets();
@@ -361,6 +379,8 @@ void CPreviewDlg::OnPresetChosen()
         file = GetPresetsFolder() + name + ".preset";
         if (LoadPresetFile(file, m_command->GetParameters()) != 0)
         {
+            // The load may have changed some values before it failed.
+            m_command->SetComputedRect(CIntRect{0, 0, 0, 0});
             ShowPresetMessage(this, "Can't load the selected preset", MB_OK);
             FillPresets();
             return;
@@ -370,6 +390,8 @@ void CPreviewDlg::OnPresetChosen()
     {
         m_command->GetParameters().ResetToDefaults(true);
     }
+    // No earlier result stands for the new values.
+    m_command->SetComputedRect(CIntRect{0, 0, 0, 0});
     CCurrentPreset& current = GetCurrentPreset();
     current.SetName(name);
     current.SetPath(file);

@@ -58,6 +58,11 @@ public:
     virtual bool CanClose() { return true; }
     // The string-table text of the id; "" when there is none.
     virtual std::string GetTooltipText(int id);
+    // A run has just started (from the panel, a preset or the view).
+    virtual void OnRunStarted() {}
+    // Changes the panel still holds back (typed text, a pending timer)
+    // reach the parameters now.
+    virtual void FlushPendingChanges() {}
 
 protected:
     CPreviewDlg* m_owner = nullptr;
@@ -91,6 +96,8 @@ public:
     void RememberControlRect(int id);
     void MoveControl(int id, int dx, int dy, int dWidth, int dHeight);
     virtual void EnableOK(bool enable);
+    // The presets combo and its save and delete buttons.
+    void EnablePresets(bool enable);
     // Refills the presets combo with the current preset selected.
     void FillPresets();
 
@@ -99,6 +106,7 @@ public:
     void OnCancel() override;
     void OnRunDone() override;
     void OnRunFailed() override;
+    void OnRunStarted() override;
     void OnZoomChanged(double newZoom, double oldZoom) override;
 
     // IToolViewOwner

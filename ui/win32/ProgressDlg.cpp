@@ -29,6 +29,7 @@ void CProgressDlg::RunNow()
     const int code = m_command->StartPreview().GetCode();
     if (code != 0)
         throw CJException(code);
+    OnRunStarted();
 }
 
 void CProgressDlg::ResetProgress()
@@ -76,6 +77,10 @@ void CProgressDlg::OnRunDone()
 }
 
 void CProgressDlg::OnRunFailed()
+{
+}
+
+void CProgressDlg::OnRunStarted()
 {
 }
 

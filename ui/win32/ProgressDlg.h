@@ -41,6 +41,8 @@ public:
     void OnCancel() override;
     virtual void OnRunDone();
     virtual void OnRunFailed();
+    // Called by RunNow once the worker has its job.
+    virtual void OnRunStarted();
 
 protected:
     // The image the adapter's unfiltered image shares after a run; null: none.

@@ -64,6 +64,7 @@ public:
     void ZoomStep(bool out, CViewPoint anchor);
 
     void OnDraw(CDC* dc) override;
+    void KillViewTimer();
 
 private:
     void OnZoomIn() { ZoomStep(false, kNoZoomAnchor); }
@@ -78,7 +79,6 @@ private:
     // Scrolls with the mouse until the left button is released.
     void PanLoop(CViewPoint start);
     void SendToPanel(UINT message);
-    void KillViewTimer();
 
     UINT m_tool = kToolPan;
     HCURSOR m_zoomCursor = nullptr;
