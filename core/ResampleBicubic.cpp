@@ -291,16 +291,16 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     const CIntRect& dstRect = *rect;
     const CBicubicWeights& table = GetBicubicWeights();
 
-    const CDoubleRect& a = *area;
-    CIntRect p;
-    if (!InterpolationSourcePixels(a, src, &p))
+    CResampleGrid grid;
+    if (!grid.SetupInterpolation(*area, src, dstRect))
         return keErrInvalidArgument;
-    const int srcW = src.GetWidth();
-    const int srcH = src.GetHeight();
-    const int dstW = dstRect.Width();
-    const int dstH = dstRect.Height();
-    if (p.Width() == dstW && p.Height() == dstH)
-        return CopyImageRect(dst, dstRect, src, p) ? 0 : keErrInvalidArgument;
+    if (grid.IsCopy())
+        return CopyImageRect(dst, dstRect, src, grid.p) ? 0 : keErrInvalidArgument;
+    const CIntRect& p = grid.p;
+    const int srcW = grid.srcW;
+    const int srcH = grid.srcH;
+    const int dstW = grid.dstW;
+    const int dstH = grid.dstH;
 
     const int format = ResampleWorkingFormat(src);
     const CPixelFormat working(format);
@@ -314,27 +314,12 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     if (!buffers.Allocate(dstW, pw + 4))
         return keErrOutOfMemory;
 
-    const double xStep = InterpolationStep(a.x0, a.x1, dstW);
-    const double yStep = InterpolationStep(a.y0, a.y1, dstH);
     for (int i = 0; i < dstW; ++i)
     {
-        const int cx = static_cast<int>((i * xStep + a.x0) * kResampleFractionSteps);
-        int x = cx / kResampleFractionSteps;
-        int fx = cx & (kResampleFractionSteps - 1);
-        if (x < 0)
-        {
-            x = 0;
-            fx = 0;
-        }
-        else if (x > srcW - 1)
-        {
-            x = srcW - 1;
-            fx = kResampleFractionSteps - 1;
-        }
         // Relative to P; the taps x .. x + 3 must stay inside the padded plane.
-        x = std::min(std::max(x - p.left, 0), pw - 1);
-        buffers.columns[i] = x;
-        buffers.fractions[i] = static_cast<int16_t>(fx);
+        const CSamplePosition x = grid.Column(i).Clamped(srcW - 1);
+        buffers.columns[i] = std::min(std::max(x.pixel - p.left, 0), pw - 1);
+        buffers.fractions[i] = static_cast<int16_t>(x.fraction);
     }
 
     // Plane index 0 holds column P.left - 1; missing columns repeat the edge.
@@ -354,10 +339,10 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     {
         if (tracker.Stop(i))
             return keErrStopped;
-        const int e = static_cast<int>((i * yStep + a.y0) * kResampleFractionSteps);
-        const int fy = e & (kResampleFractionSteps - 1);
+        const CSamplePosition y = grid.Row(i);
+        const int fy = y.fraction;
         int sourceRows[4];
-        BicubicSourceRows(e / kResampleFractionSteps, srcH, sourceRows);
+        BicubicSourceRows(y.pixel, srcH, sourceRows);
 
         CTakenRow row0(source, sourceRows[0], 0, srcW);
         CTakenRow row1(source, sourceRows[1], 0, srcW);

@@ -118,19 +118,15 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
     if (rows == nullptr)
         return keErrInvalidArgument;
 
-    const CDoubleRect& a = *area;
-    CIntRect p;
-    if (!InterpolationSourcePixels(a, src, &p))
+    CResampleGrid grid;
+    if (!grid.SetupInterpolation(*area, src, dstRect))
         return keErrInvalidArgument;
-    const int srcW = src.GetWidth();
-    const int srcH = src.GetHeight();
-    const int dstW = dstRect.Width();
-    const int dstH = dstRect.Height();
-    if (p.Width() == dstW && p.Height() == dstH)
-        return CopyImageRect(dst, dstRect, src, p) ? 0 : keErrInvalidArgument;
-
-    const double xStep = InterpolationStep(a.x0, a.x1, dstW);
-    const double yStep = InterpolationStep(a.y0, a.y1, dstH);
+    if (grid.IsCopy())
+        return CopyImageRect(dst, dstRect, src, grid.p) ? 0 : keErrInvalidArgument;
+    const int srcW = grid.srcW;
+    const int srcH = grid.srcH;
+    const int dstW = grid.dstW;
+    const int dstH = grid.dstH;
 
     std::unique_ptr<int[]> columns(new (std::nothrow) int[2 * static_cast<size_t>(dstW)]);
     std::unique_ptr<uint8_t[]> fractions(new (std::nothrow) uint8_t[static_cast<size_t>(dstW)]);
@@ -138,28 +134,12 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
         return keErrOutOfMemory;
     for (int i = 0; i < dstW; ++i)
     {
-        const int c = static_cast<int>((i * xStep + a.x0) * kResampleFractionSteps);
-        int x = c / kResampleFractionSteps;
-        int fx = c & (kResampleFractionSteps - 1);
-        if (x < 0)
-        {
-            x = 0;
-            fx = 0;
-        }
-        else if (x >= srcW - 1)
-        {
-            x = srcW - 2;
-            fx = kResampleFractionSteps - 1;
-        }
-        // A source one pixel wide has one column for both taps.
-        if (srcW == 1)
-        {
-            x = 0;
-            fx = 0;
-        }
-        columns[2 * i] = x;
-        columns[2 * i + 1] = srcW == 1 ? x : x + 1;
-        fractions[i] = static_cast<uint8_t>(fx);
+        // Both taps inside the source: x .. x + 1 with x at most srcW - 2; a
+        // source one pixel wide has one column for both taps.
+        const CSamplePosition x = srcW == 1 ? CSamplePosition{0, 0} : grid.Column(i).Clamped(srcW - 2);
+        columns[2 * i] = x.pixel;
+        columns[2 * i + 1] = srcW == 1 ? x.pixel : x.pixel + 1;
+        fractions[i] = static_cast<uint8_t>(x.fraction);
     }
 
     CKernelRows source(format, keRowWindowRead);
@@ -173,17 +153,17 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
     {
         if (tracker.Stop(i))
             return keErrStopped;
-        const int e = static_cast<int>((i * yStep + a.y0) * kResampleFractionSteps);
-        const int y = e / kResampleFractionSteps;
-        int fy = e & (kResampleFractionSteps - 1);
-        int y0 = y;
-        int y1 = y + 1;
-        if (y < 0)
+        // Beyond the last row both taps read it.
+        const CSamplePosition y = grid.Row(i);
+        int y0 = y.pixel;
+        int y1 = y.pixel + 1;
+        int fy = y.fraction;
+        if (y.pixel < 0)
         {
             y0 = y1 = 0;
             fy = 0;
         }
-        else if (y >= srcH - 1)
+        else if (y.pixel >= srcH - 1)
         {
             y0 = y1 = srcH - 1;
             fy = 0;

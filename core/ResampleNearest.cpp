@@ -44,12 +44,6 @@ private:
     int m_lead = 0;
     uint8_t* m_pixels = nullptr;
 };
-
-int Truncated(double v, int low, int high)
-{
-    const int t = static_cast<int>(v);
-    return t < low ? low : (t > high ? high : t);
-}
 }  // namespace
 
 int ResampleNearest(CRasterImage* dstImage, const CRasterImage* srcImage, const CIntRect* rect,
@@ -66,20 +60,14 @@ int ResampleNearest(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     if (!sameFormat && CPixelFormat(dstFormat).IsIndexed())
         return keErrInvalidArgument;
 
-    CDoubleRect a = *area;
-    if (!ClampAreaToSource(a, src))
+    CResampleGrid grid;
+    if (!grid.SetupNearest(*area, src, dstRect))
         return keErrInvalidArgument;
-    CIntRect p;
-    CoveredSourcePixels(a, &p);
-    const int dstW = dstRect.Width();
-    const int dstH = dstRect.Height();
-    if (p.Width() == dstW && p.Height() == dstH)
-        return CopyImageRect(dst, dstRect, src, p) ? 0 : keErrInvalidArgument;
+    if (grid.IsCopy())
+        return CopyImageRect(dst, dstRect, src, grid.p) ? 0 : keErrInvalidArgument;
 
-    const int srcW = src.GetWidth();
-    const int srcH = src.GetHeight();
-    const double xRatio = (a.x1 - a.x0) / dstW;
-    const double yRatio = (a.y1 - a.y0) / dstH;
+    const int dstW = grid.dstW;
+    const int dstH = grid.dstH;
     std::unique_ptr<int[]> columns(new (std::nothrow) int[static_cast<size_t>(dstW)]);
     std::unique_ptr<uint8_t[]> temp;
     if (!sameFormat)
@@ -87,7 +75,7 @@ int ResampleNearest(CRasterImage* dstImage, const CRasterImage* srcImage, const 
     if (!columns || (!sameFormat && !temp))
         return keErrOutOfMemory;
     for (int i = 0; i < dstW; ++i)
-        columns[i] = Truncated(i * xRatio + a.x0 + 1e-8, 0, srcW - 1);
+        columns[i] = grid.NearestColumn(i);
 
     // Gather: into the destination (same format) or the temporary row.
     CRowOpCopyIndexed gatherOp(columns.get());
@@ -125,7 +113,7 @@ int ResampleNearest(CRasterImage* dstImage, const CRasterImage* srcImage, const 
         if (tracker.Stop(i))
             return keErrStopped;
         const int y = dstRect.top + i;
-        const int ys = Truncated(i * yRatio + a.y0 + 1e-8, 0, srcH - 1);
+        const int ys = grid.NearestRow(i);
         if (i > 0 && ys == previous)
         {
             CDestSpanLock from(dst, y - 1, dstRect.left, dstW);

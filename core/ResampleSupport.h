@@ -11,6 +11,7 @@
 #include "core/PixelFormat.h"
 #include "core/Progress.h"
 #include "core/RasterImage.h"
+#include "core/ResampleWeights.h"
 #include "core/RowWindowCache.h"
 
 // Non-null arguments, images with pixels, a finite area and a non-empty
@@ -85,6 +86,98 @@ inline double InterpolationStep(double a0, double a1, int n)
 {
     return n > 1 ? (a1 - a0 - 1.0) / (n - 1) : a1 - a0;
 }
+
+// A sample position on one axis in 1/kResampleFractionSteps pixel: the
+// source pixel and the fraction toward the next one.
+struct CSamplePosition
+{
+    int pixel;
+    int fraction;
+
+    // Clamped to pixels 0 .. last: before 0 it is (0, 0), beyond last it is
+    // (last, the largest fraction).
+    CSamplePosition Clamped(int last) const
+    {
+        if (pixel < 0)
+            return {0, 0};
+        if (pixel > last)
+            return {last, kResampleFractionSteps - 1};
+        return *this;
+    }
+};
+
+// The set-up the nearest, bilinear and bicubic kernels share: the area
+// sampled, the source pixels P it reads, both images' sizes and the source
+// distance between neighbouring destination samples on each axis. When P
+// has the destination rectangle's size the kernel is a copy of P.
+struct CResampleGrid
+{
+    CDoubleRect area;
+    CIntRect p;
+    int srcW = 0;
+    int srcH = 0;
+    int dstW = 0;
+    int dstH = 0;
+    double xStep = 0.0;
+    double yStep = 0.0;
+
+    // Nearest: the area clamped to the source, P the pixels it covers, steps
+    // area / destination size. False when the clamped area is empty.
+    bool SetupNearest(const CDoubleRect& a, const CRasterImage& src, const CIntRect& dstRect)
+    {
+        area = a;
+        if (!ClampAreaToSource(area, src))
+            return false;
+        CoveredSourcePixels(area, &p);
+        SetSizes(src, dstRect);
+        xStep = (area.x1 - area.x0) / dstW;
+        yStep = (area.y1 - area.y0) / dstH;
+        return true;
+    }
+    // Interpolating kernels: the first sample at the area's left and top, the
+    // last at right - 1 and bottom - 1 (InterpolationStep). False when P is
+    // empty or leaves the source.
+    bool SetupInterpolation(const CDoubleRect& a, const CRasterImage& src, const CIntRect& dstRect)
+    {
+        area = a;
+        if (!InterpolationSourcePixels(area, src, &p))
+            return false;
+        SetSizes(src, dstRect);
+        xStep = InterpolationStep(area.x0, area.x1, dstW);
+        yStep = InterpolationStep(area.y0, area.y1, dstH);
+        return true;
+    }
+
+    bool IsCopy() const { return p.Width() == dstW && p.Height() == dstH; }
+
+    // Nearest: the source column and row of destination pixel i, the top-left
+    // corner of its footprint moved in by 1e-8, inside the source.
+    int NearestColumn(int i) const { return Truncated(i * xStep + area.x0 + 1e-8, srcW - 1); }
+    int NearestRow(int i) const { return Truncated(i * yStep + area.y0 + 1e-8, srcH - 1); }
+
+    // Interpolating: where destination column or row i samples, unclamped.
+    CSamplePosition Column(int i) const { return Position(i * xStep + area.x0); }
+    CSamplePosition Row(int i) const { return Position(i * yStep + area.y0); }
+
+private:
+    void SetSizes(const CRasterImage& src, const CIntRect& dstRect)
+    {
+        srcW = src.GetWidth();
+        srcH = src.GetHeight();
+        dstW = dstRect.Width();
+        dstH = dstRect.Height();
+    }
+    static int Truncated(double v, int high)
+    {
+        const int t = static_cast<int>(v);
+        return t < 0 ? 0 : (t > high ? high : t);
+    }
+    static CSamplePosition Position(double v)
+    {
+        const int e = static_cast<int>(v * kResampleFractionSteps);
+        return {e / kResampleFractionSteps, e & (kResampleFractionSteps - 1)};
+    }
+};
 
 // The entry of a flat row table (ended by channels 0) for a channel count and
 // depth; null when there is none.
