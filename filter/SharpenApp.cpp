@@ -2,10 +2,12 @@
 
 #include "core/JResult.h"
 #include "core/MaskedBlend.h"
+#include "filter/FilterDialog.h"
 #include "host/CommandJob.h"
 #include "host/HostHandles.h"
 #include "host/Parameters.h"
 
+#include <memory>
 #include <new>
 
 namespace
@@ -36,27 +38,56 @@ int16_t FailureResult(int32_t status)
     return status == keErrOutOfMemory ? kResultMemoryFull : kResultUserCanceled;
 }
 
-// Process's status, with the library's exceptions and allocation failures
-// as statuses.
-int32_t RunProcess(CSharpenCommand& command, CCommandJob& job)
+// The call's answer; a library exception or an allocation failure it
+// throws becomes a status in `thrown` (left 0 when nothing is thrown).
+template <typename Call>
+int32_t Guarded(Call call, int32_t& thrown)
 {
     try
     {
-        return command.Process(job);
+        return call();
     }
     catch (const CJException& caught)
     {
-        return caught.GetCode() != keErrNone ? caught.GetCode() : -1;
+        thrown = caught.GetCode() != keErrNone ? caught.GetCode() : -1;
     }
     catch (const std::bad_alloc&)
     {
-        return keErrOutOfMemory;
+        thrown = keErrOutOfMemory;
     }
     catch (...)
     {
-        return -1;
+        thrown = -1;
     }
+    return thrown;
 }
+
+// The parameter values and save flag as they were before the dialog, put
+// back when it does not end with OK: the dialog edits the command's set
+// live, and a value nobody accepted must reach neither a later silent run
+// nor the save at unload.
+class CKeptParameters
+{
+public:
+    explicit CKeptParameters(CSharpenCommand& command) : m_command(command), m_saveFlag(command.GetSaveFlag())
+    {
+        for (int32_t id = 0; id < keSharpenParameterCount; ++id)
+            if (const CGenericParameter* parameter = command.GetParameters().FindById(id))
+                m_values[id] = parameter->Clone();
+    }
+    void Restore()
+    {
+        for (int32_t id = 0; id < keSharpenParameterCount; ++id)
+            if (m_values[id])
+                m_command.GetParameters().Assign(id, *m_values[id]);
+        m_command.SetSaveFlag(m_saveFlag);
+    }
+
+private:
+    CSharpenCommand& m_command;
+    int32_t m_saveFlag;
+    std::unique_ptr<CGenericParameter> m_values[keSharpenParameterCount];
+};
 
 }  // namespace
 
@@ -178,7 +209,45 @@ bool CSharpenApp::DoFilter()
 {
     if (!m_command)
         return false;
-    // The dialog is not built yet: a run that asks for it runs silently too.
+    return m_showDialog ? RunDialog() : RunSilently();
+}
+
+bool CSharpenApp::RunDialog()
+{
+    const FilterDialogFn dialog = GetFilterDialog();
+    if (dialog == nullptr)
+        return Fail(-1);
+    CFilterDialogRequest request;
+    request.command = m_command.get();
+    request.adapter = &GetImageAdapter();
+    request.width = 800;
+    request.height = 600;
+    request.presetsShown = true;
+    request.zoomFloor = true;
+
+    // Keeping the values may run out of memory too: it is guarded with the dialog.
+    std::unique_ptr<CKeptParameters> kept;
+    int32_t thrown = 0;
+    const int32_t end = Guarded(
+        [&] {
+            kept = std::make_unique<CKeptParameters>(*m_command);
+            return int32_t(dialog(request));
+        },
+        thrown);
+    if (thrown == 0 && end == kFilterDialogOK)
+    {
+        // The dialog has left its whole-image result in the working image,
+        // already blended through the selection by the command's run.
+        m_command->GetParameters().SaveToRegistry();
+        return true;
+    }
+    if (kept)
+        kept->Restore();
+    return Fail(thrown != 0 ? thrown : -1);
+}
+
+bool CSharpenApp::RunSilently()
+{
     CHostImageAdapter& adapter = GetImageAdapter();
     CRasterImage* working = adapter.GetSourceImage();
     CRasterImage* mask = adapter.GetMaskImage();
@@ -191,7 +260,8 @@ bool CSharpenApp::DoFilter()
     job.source = working;
     job.mask = mask;
     job.result = &result;
-    const int32_t status = RunProcess(*m_command, job);
+    int32_t thrown = 0;
+    const int32_t status = Guarded([&] { return m_command->Process(job); }, thrown);
     m_command->GetParameters().SaveToRegistry();
     // A failed run is an error for the host, whose image stays as it was.
     if (status != keErrNone)

@@ -8,9 +8,9 @@
 // (the base's) imports the host's pixels and calls DoFilter; Finish reloads
 // the parameters from the registry and writes them to the descriptor.
 //
-// The dialog is not part of this module yet: a run that asks for it runs
-// silently with the parameters as they stand (loaded from the registry and
-// set by Prepare).
+// The dialog comes from the user-interface layer through GetFilterDialog
+// (filter/FilterDialog.h); a build that registered none answers -128 to a
+// run that asks for it, rather than running on values nobody confirmed.
 #pragma once
 
 #include <cstdint>
@@ -50,10 +50,14 @@ public:
     // The base's Continue; a run that failed answers -108 when memory ran
     // out, else -128, and the host's image is not written.
     int16_t DoContinue(FilterRecord* record, intptr_t* data) override;
-    // Process on the host's thread over the working image, the parameters
-    // saved, the result blended through the selection mask; the working
-    // image becomes the result. False without a command, when the working
-    // image cannot be copied, or when Process or the blend fails.
+    // With the dialog asked for: the registered dialog runs modally; OK
+    // saves the parameters and keeps the dialog's whole-image result in the
+    // working image, any other end (or no dialog, or one that fails) leaves
+    // the parameters as they were before it and answers false.
+    // Without: Process on the host's thread over the working image, the
+    // parameters saved, the result blended through the selection mask; the
+    // working image becomes the result. False without a command, when the
+    // working image cannot be copied, or when Process or the blend fails.
     bool DoFilter() override;
     // The About box, without an owner window.
     void ShowAboutBox(void* ownerWindow) override;
@@ -69,6 +73,8 @@ protected:
     virtual void ShowUnsupportedFormat();
 
 private:
+    bool RunDialog();
+    bool RunSilently();
     // Notes the host's answer for a failed run; false.
     bool Fail(int32_t status);
 

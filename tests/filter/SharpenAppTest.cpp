@@ -8,11 +8,13 @@
 
 #include "core/ImagingLibrary.h"
 #include "core/RowAccess.h"
+#include "filter/FilterDialog.h"
 #include "filter/SharpenPlanes.h"
 #include "filter/FakeDescriptor.h"
 #include "host/FakeHostRecord.h"
 #include "host/HostHandles.h"
 #include "host/Parameters.h"
+#include "platform/OsMessages.h"
 #include "platform/OsRegistry.h"
 
 namespace
@@ -86,6 +88,7 @@ protected:
         ASSERT_EQ(InitImagingLibrary(), 0);
         ASSERT_TRUE(OsRegistryDeleteTree(nullptr, kTestSetPath));
         CScriptParams::Instance() = CScriptParams();
+        SetFilterDialog(nullptr);
         ASSERT_TRUE(app.InitInstance());
     }
     void TearDown() override
@@ -93,6 +96,7 @@ protected:
         EmulatedDisposeHandle(reinterpret_cast<Handle>(data));
         OsRegistryDeleteTree(nullptr, kTestSetPath);
         CScriptParams::Instance() = CScriptParams();
+        SetFilterDialog(nullptr);
     }
 
     // Prepare with the fake host's descriptor; emulated handles hold the globals.
@@ -373,6 +377,7 @@ TEST_F(SharpenAppTest, FailedRunAnswersAnErrorAndLeavesTheHostImage)
     {
         SCOPED_TRACE(c.name);
         app.failure = c.failure;
+        app.SetShowDialog(false);
         for (int mode : {kModeGrayScale, kModeRGB})
         {
             CFakeHostRecord host(mode, mode == kModeRGB ? 3 : 1, 21, 13);
@@ -395,43 +400,40 @@ TEST_F(SharpenAppTest, FailedRunAnswersAnErrorAndLeavesTheHostImage)
 // The pixels of a Continue equal Process run directly on the same image.
 TEST_F(SharpenAppTest, SilentRunEqualsProcess)
 {
-    for (bool dialog : {false, true})
-    {
-        CFakeHostRecord host(kModeRGB, 3, 23, 17);
-        app.SetShowDialog(dialog);  // the dialog is not built: both run silently
-        SetWholeImageRequest(&host.record);
-        int16_t result = -1;
-        PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
-        ASSERT_EQ(result, 0);
+    CFakeHostRecord host(kModeRGB, 3, 23, 17);
+    app.SetShowDialog(false);
+    SetWholeImageRequest(&host.record);
+    int16_t result = -1;
+    PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
+    ASSERT_EQ(result, 0);
 
-        CRasterImage source;
-        ASSERT_EQ(source.Create(23, 17, keFormatBGR).GetCode(), 0);
-        for (int y = 0; y < 17; ++y)
-        {
-            CRowLock row(source, y);
-            for (int x = 0; x < 23; ++x)
-                for (int p = 0; p < 3; ++p)
-                    row.GetPixels()[3 * x + 2 - p] = uint8_t(host.In(x, y, p));
-        }
-        CRasterImage expected;
-        ASSERT_EQ(expected.CopyFrom(source).GetCode(), 0);
-        CCommandJob job;
-        job.source = &source;
-        job.result = &expected;
-        ASSERT_EQ(app.GetCommand()->Process(job), 0);
-        int changed = 0;
-        for (int y = 0; y < 17; ++y)
-        {
-            CRowLock row(expected, y);
-            for (int x = 0; x < 23; ++x)
-                for (int p = 0; p < 3; ++p)
-                {
-                    ASSERT_EQ(host.Out(x, y, p), row.GetPixels()[3 * x + 2 - p]) << x << "," << y << "," << p;
-                    changed += host.Out(x, y, p) != host.In(x, y, p) ? 1 : 0;
-                }
-        }
-        EXPECT_GT(changed, 0);
+    CRasterImage source;
+    ASSERT_EQ(source.Create(23, 17, keFormatBGR).GetCode(), 0);
+    for (int y = 0; y < 17; ++y)
+    {
+        CRowLock row(source, y);
+        for (int x = 0; x < 23; ++x)
+            for (int p = 0; p < 3; ++p)
+                row.GetPixels()[3 * x + 2 - p] = uint8_t(host.In(x, y, p));
     }
+    CRasterImage expected;
+    ASSERT_EQ(expected.CopyFrom(source).GetCode(), 0);
+    CCommandJob job;
+    job.source = &source;
+    job.result = &expected;
+    ASSERT_EQ(app.GetCommand()->Process(job), 0);
+    int changed = 0;
+    for (int y = 0; y < 17; ++y)
+    {
+        CRowLock row(expected, y);
+        for (int x = 0; x < 23; ++x)
+            for (int p = 0; p < 3; ++p)
+            {
+                ASSERT_EQ(host.Out(x, y, p), row.GetPixels()[3 * x + 2 - p]) << x << "," << y << "," << p;
+                changed += host.Out(x, y, p) != host.In(x, y, p) ? 1 : 0;
+            }
+    }
+    EXPECT_GT(changed, 0);
 }
 
 TEST_F(SharpenAppTest, SilentRunKeepsPixelsOutsideTheSelection)
@@ -443,6 +445,7 @@ TEST_F(SharpenAppTest, SilentRunKeepsPixelsOutsideTheSelection)
             mask[size_t(y) * 24 + x] = uint8_t(x < 9 ? 100 : 255);
     host.SetMask(mask);
     SetWholeImageRequest(&host.record);
+    app.SetShowDialog(false);
     int16_t result = -1;
     PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
     ASSERT_EQ(result, 0);
@@ -457,6 +460,196 @@ TEST_F(SharpenAppTest, SilentRunKeepsPixelsOutsideTheSelection)
                     changed += host.Out(x, y, p) != host.In(x, y, p) ? 1 : 0;
             }
     EXPECT_GT(changed, 0);
+}
+
+// ---- The dialog -----------------------------------------------------------
+
+// A dialog that does what the filter's dialog does to the command and the
+// adapter: it edits the parameters live, marks the command accepted, runs
+// the command's worker over the whole kept copy of the working image (the
+// worker blends through the selection) and leaves its output in the
+// adapter's working image; then it ends with the given code or throws.
+struct CFakeDialog
+{
+    enum EThrow
+    {
+        keNoThrow,
+        keThrowBadAlloc,
+        keThrowLibrary,
+        keThrowOther,
+    };
+
+    static inline int end = kFilterDialogOK;
+    static inline EThrow thrown = keNoThrow;
+    static inline int calls = 0;
+    static inline CFilterDialogRequest seen;
+    // Set into the parameters before the run: Radius, EdgeSharpness, LineContrast, NoiseFactor.
+    static constexpr int32_t kValues[4][2] = {
+        {keSharpenRadius, 4}, {keSharpenEdgeSharpness, 85}, {keSharpenLineContrast, 260}, {keSharpenNoiseFactor, 40}};
+
+    static void SetValues(CSharpenCommand& command)
+    {
+        for (const auto& value : kValues)
+            command.GetParameters().FindById(value[0])->SetInt(value[1]);
+        command.GetParameters().FindById(keSharpenRemoveJpeg)->SetBool(true);
+    }
+
+    static int Run(const CFilterDialogRequest& request)
+    {
+        ++calls;
+        seen = request;
+        CSharpenCommand& command = *request.command;
+        CHostImageAdapter& adapter = *request.adapter;
+        SetValues(command);
+        command.SetSaveFlag(1);
+
+        CRasterImage kept;
+        EXPECT_EQ(kept.CopyFrom(*adapter.GetSourceImage()).GetCode(), 0);
+        COsMessageWindow window;
+        command.SetNotifyWindow(window.GetHandle());
+        EXPECT_EQ(command.GetSource().ShareFrom(kept).GetCode(), 0);
+        EXPECT_EQ(command.GetMask().ShareFrom(*adapter.GetMaskImage()).GetCode(), 0);
+        command.SetPreviewRect(CIntRect{0, 0, 0, 0});
+        EXPECT_EQ(command.StartPreview().GetCode(), 0);
+        COsPostedMessage message{};
+        bool done = false;
+        while (!done && window.WaitMessage(&message, 60000))
+            done = message.message == WM_FILTERDONE || message.message == WM_FILTERFAILED;
+        EXPECT_EQ(message.message, WM_FILTERDONE);
+        command.Stop();
+        command.SetNotifyWindow(nullptr);
+        adapter.GetSourceImage()->ReleaseStorage();
+        EXPECT_EQ(adapter.GetSourceImage()->CopyFrom(command.GetOutput()).GetCode(), 0);
+
+        switch (thrown)
+        {
+        case keThrowBadAlloc: throw std::bad_alloc();
+        case keThrowLibrary: throw CJException(keErrNoImage);
+        case keThrowOther: throw std::runtime_error("dialog");
+        default: return end;
+        }
+    }
+};
+
+std::vector<uint8_t> MaskForTest(int width, int height)
+{
+    std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
+    for (int y = 3; y < height - 4; ++y)
+        for (int x = 4; x < width - 3; ++x)
+            mask[size_t(y) * size_t(width) + size_t(x)] = uint8_t(x < 10 ? 90 : 255);
+    return mask;
+}
+
+// OK: the host gets the dialog's result, byte for byte what a silent run
+// with the same values gives, and the values are saved.
+TEST_F(SharpenAppTest, DialogOkGivesTheSilentRunsPixelsAndSavesTheValues)
+{
+    SetFilterDialog(CFakeDialog::Run);
+    for (int mode : {kModeGrayScale, kModeRGB})
+        for (bool masked : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (masked ? ", selection" : ""));
+            const int planes = mode == kModeRGB ? 3 : 1;
+            CFakeHostRecord viaDialog(mode, planes, 26, 19);
+            CFakeHostRecord silent(mode, planes, 26, 19);
+            if (masked)
+            {
+                viaDialog.SetMask(MaskForTest(26, 19));
+                silent.SetMask(MaskForTest(26, 19));
+            }
+            SetWholeImageRequest(&viaDialog.record);
+            SetWholeImageRequest(&silent.record);
+            OsRegistryDeleteTree(nullptr, kTestSetPath);
+            app.GetCommand()->GetParameters().ResetToDefaults(false);
+            CFakeDialog::end = kFilterDialogOK;
+            CFakeDialog::thrown = CFakeDialog::keNoThrow;
+            CFakeDialog::calls = 0;
+
+            app.SetShowDialog(true);
+            int16_t result = 77;
+            PluginEntry(app, kSelectorContinue, &viaDialog.record, &data, &result);
+            ASSERT_EQ(result, kResultNoError);
+            EXPECT_EQ(CFakeDialog::calls, 1);
+            EXPECT_EQ(CFakeDialog::seen.command, app.GetCommand());
+            EXPECT_EQ(CFakeDialog::seen.adapter, &app.GetImageAdapter());
+            EXPECT_EQ(CFakeDialog::seen.width, 800);
+            EXPECT_EQ(CFakeDialog::seen.height, 600);
+            EXPECT_TRUE(CFakeDialog::seen.presetsShown);
+            EXPECT_TRUE(CFakeDialog::seen.zoomFloor);
+
+            // Saved: a fresh load gives the dialog's values.
+            app.GetCommand()->GetParameters().ResetToDefaults(false);
+            ASSERT_EQ(app.GetCommand()->GetParameters().LoadFromRegistry(), 0);
+            for (const auto& value : CFakeDialog::kValues)
+                EXPECT_EQ(Int(value[0]), value[1]) << kSharpenParameterNames[value[0]];
+            EXPECT_EQ(Int(keSharpenRemoveJpeg), 1);
+
+            app.SetShowDialog(false);
+            result = 77;
+            PluginEntry(app, kSelectorContinue, &silent.record, &data, &result);
+            ASSERT_EQ(result, kResultNoError);
+            EXPECT_EQ(viaDialog.out, silent.out);
+            EXPECT_NE(viaDialog.out, std::vector<uint8_t>(viaDialog.out.size(), 0));
+        }
+}
+
+// Any end but OK, no registered dialog, or a dialog that fails: the host
+// hears an error and gets no pixels, the parameters are what they were
+// before the dialog (so the save at unload writes nothing new) and nothing
+// is saved.
+TEST_F(SharpenAppTest, DialogEndsOtherThanOkLeaveImageParametersAndRegistry)
+{
+    struct CCase
+    {
+        const char* name;
+        bool registered;
+        int end;
+        CFakeDialog::EThrow thrown;
+        int16_t expected;
+    };
+    const CCase cases[] = {
+        {"cancelled", true, 2, CFakeDialog::keNoThrow, kResultUserCanceled},
+        {"not made", true, -1, CFakeDialog::keNoThrow, kResultUserCanceled},
+        {"unknown end", true, 0, CFakeDialog::keNoThrow, kResultUserCanceled},
+        {"out of memory", true, kFilterDialogOK, CFakeDialog::keThrowBadAlloc, kResultMemoryFull},
+        {"library error", true, kFilterDialogOK, CFakeDialog::keThrowLibrary, kResultUserCanceled},
+        {"other exception", true, kFilterDialogOK, CFakeDialog::keThrowOther, kResultUserCanceled},
+        {"no dialog registered", false, 0, CFakeDialog::keNoThrow, kResultUserCanceled},
+    };
+    CSharpenCommand& command = *app.GetCommand();
+    for (const CCase& c : cases)
+        for (int mode : {kModeGrayScale, kModeRGB})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
+            SetFilterDialog(c.registered ? CFakeDialog::Run : nullptr);
+            CFakeDialog::end = c.end;
+            CFakeDialog::thrown = c.thrown;
+            CFakeDialog::calls = 0;
+            command.GetParameters().ResetToDefaults(false);
+            command.GetParameters().FindById(keSharpenRadius)->SetInt(0);  // the dialog shows it as 1
+            command.SetSaveFlag(0);
+
+            CFakeHostRecord host(mode, mode == kModeRGB ? 3 : 1, 21, 13);
+            host.SetMask(MaskForTest(21, 13));
+            const std::vector<uint8_t> in = host.in;
+            SetWholeImageRequest(&host.record);
+            app.SetShowDialog(true);
+            int16_t result = 77;
+            PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
+            EXPECT_EQ(result, c.expected);
+            EXPECT_EQ(CFakeDialog::calls, c.registered ? 1 : 0);
+            EXPECT_EQ(host.in, in);
+            EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0));
+
+            EXPECT_EQ(Int(keSharpenRadius), 0);
+            EXPECT_EQ(Int(keSharpenEdgeSharpness), 30);
+            EXPECT_EQ(Int(keSharpenLineContrast), 100);
+            EXPECT_EQ(Int(keSharpenNoiseFactor), 100);
+            EXPECT_EQ(Int(keSharpenRemoveJpeg), 0);
+            EXPECT_EQ(command.GetSaveFlag(), 0);
+            OsRegistryKey key = nullptr;
+            EXPECT_FALSE(OsRegistryOpenKey(nullptr, kTestSetPath, &key)) << "nothing saved";
+        }
 }
 
 }  // namespace

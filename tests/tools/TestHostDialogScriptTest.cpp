@@ -6,8 +6,8 @@ TEST(TestHostDialogScript, StepsAreReadInOrder)
 {
     std::vector<CDialogStep> steps;
     std::string error;
-    ASSERT_TRUE(ParseDialogScript("wait:250,key:3023:0x27:3,click:3032,preset:2,ok", steps, error)) << error;
-    ASSERT_EQ(5u, steps.size());
+    ASSERT_TRUE(ParseDialogScript("wait:250,key:3023:0x27:3,click:3032,preset:2,ok,close", steps, error)) << error;
+    ASSERT_EQ(6u, steps.size());
     EXPECT_EQ(EDialogStep::Wait, steps[0].kind);
     EXPECT_EQ(250, steps[0].value);
     EXPECT_EQ(EDialogStep::Key, steps[1].kind);
@@ -19,6 +19,7 @@ TEST(TestHostDialogScript, StepsAreReadInOrder)
     EXPECT_EQ(EDialogStep::Preset, steps[3].kind);
     EXPECT_EQ(2, steps[3].id);
     EXPECT_EQ(EDialogStep::Ok, steps[4].kind);
+    EXPECT_EQ(EDialogStep::Close, steps[5].kind);
     ASSERT_TRUE(ParseDialogScript("key:3022:13", steps, error)) << error;
     EXPECT_EQ(1, steps[0].count);
 }
@@ -26,7 +27,7 @@ TEST(TestHostDialogScript, StepsAreReadInOrder)
 TEST(TestHostDialogScript, BadStepsAreRefusedWithAMessage)
 {
     const char* const bad[] = {"", "ok,", "press", "wait", "wait:-1", "wait:10x", "key:3023", "key:0:37",
-                               "key:3023:37:0", "click:", "preset:a", "ok:1", "cancel:2:3"};
+                               "key:3023:37:0", "click:", "preset:a", "ok:1", "cancel:2:3", "close:1"};
     for (const char* text : bad)
     {
         std::vector<CDialogStep> steps;

@@ -49,6 +49,11 @@ bool ParseDialogScript(const std::string& text, std::vector<CDialogStep>& steps,
             step.kind = name == "ok" ? EDialogStep::Ok : EDialogStep::Cancel;
             good = f.size() == 1;
         }
+        else if (name == "close")
+        {
+            step.kind = EDialogStep::Close;
+            good = f.size() == 1;
+        }
         else if (name == "wait")
         {
             step.kind = EDialogStep::Wait;

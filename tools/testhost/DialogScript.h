@@ -2,6 +2,8 @@
 // comma-separated list of steps, each run once the dialog is up.
 //
 //   ok | cancel              press OK or Cancel
+//   close                    press Cancel until the dialog is gone (a Cancel
+//                            while a run is busy may only stop the run)
 //   wait:MS                  pause
 //   key:ID:VK[:COUNT]        key presses (virtual-key code) at control ID
 //   click:ID                 a button click from control ID
@@ -18,6 +20,7 @@ enum class EDialogStep
 {
     Ok,
     Cancel,
+    Close,
     Wait,
     Key,
     Click,

@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # End-to-end runs of the filter module through the test host.
-# Variables: GROUP (pixels or script), EMULATOR (may be empty), TESTHOST,
+# Variables: GROUP (pixels, script or faults), EMULATOR (may be empty), TESTHOST,
 # PLUGIN, CHECK, WORK, PREFIX (the Wine prefix of this group).
 
 file(REMOVE_RECURSE "${WORK}")
@@ -49,6 +49,32 @@ function(sharpened name image expect_stdout)
   check(changed "${image}" "${W}/${name}_out.png")
 endfunction()
 
+# closed(NAME IMAGE STDOUT HOST-ARGS...): a run that asks for the dialog and
+# closes it with Cancel: -128, no output, and Finish writes the values from
+# before. A module without a dialog answers -128 at once, so the close step
+# never runs; dialog_shown tells the caller which it was.
+function(closed name image expect_stdout)
+  file(REMOVE "${W}/${name}_out.png")
+  run_tool(status stdout stderr "${TESTHOST}" "${PLUGIN}" --input "${image}" --output "${W}/${name}_out.png"
+           --strict --dialog close ${ARGN})
+  if(stderr MATCHES "0 of 1 dialog step")
+    set(shown FALSE)
+  else()
+    set(shown TRUE)
+  endif()
+  if(NOT status EQUAL 1 OR NOT stderr MATCHES "answered -128 \\(user cancelled\\) to Continue")
+    message(FATAL_ERROR "${name}: testhost exited ${status}, expected 1 with -128\nstderr: ${stderr}")
+  endif()
+  if(EXISTS "${W}/${name}_out.png")
+    message(FATAL_ERROR "${name}: a result was written")
+  endif()
+  if(NOT "${stdout}" STREQUAL "${expect_stdout}")
+    message(FATAL_ERROR "${name}: testhost printed\n[${stdout}]\nexpected\n[${expect_stdout}]\nstderr: ${stderr}")
+  endif()
+  set(dialog_shown ${shown} PARENT_SCOPE)
+  message(STATUS "${name}: closed (dialog shown: ${shown})")
+endfunction()
+
 set(SIZE 48 40)
 keys(K 2 60 200 1 120 3 0)
 params(P 2 60 200 1 120 3 0)
@@ -65,12 +91,15 @@ if(GROUP STREQUAL "pixels")
     sharpened(${d} "${W}/${d}.png" "${D}" ${P} -- ${K} --overwrite-keys)
   endforeach()
 
-  # The JPEG pre-pass, and a run that asks for the dialog (it runs silently).
+  # The JPEG pre-pass.
   keys(KJ 3 40 150 0 100 2 1)
   params(PJ 3 40 150 0 100 2 1)
   descriptor(DJ 3 40 150 0 100 2 1)
   sharpened(rgb8_jpeg "${W}/rgb8.png" "${DJ}" ${PJ} -- ${KJ})
-  sharpened(rgba8_play1 "${W}/rgba8.png" "${D}" ${P} -- ${K} --play 1)
+
+  # A run that asks for the dialog, closed: the scripted values were saved
+  # by Prepare and come back from Finish.
+  closed(rgba8_play1 "${W}/rgba8.png" "${D}" ${K} --play 1)
 
   # A soft selection: unselected pixels kept, the rest blended with the
   # filtered bounding box; the host's output starts blank.
@@ -125,16 +154,19 @@ elseif(GROUP STREQUAL "script")
   descriptor(D25 10 30 100 1 100 0 0)
   sharpened(radius_25 "${W}/rgb8.png" "${D25}" ${P25} -- ${K25})
 
-  # No descriptor procs: the dialog is asked for (it runs silently) with the
-  # registry's values, and nothing is written back.
+  # No descriptor procs: the dialog is asked for; closed, it leaves the
+  # registry as it was and writes nothing back.
   check(reg-delete)
   check(reg-set ${R})
-  sharpened(no_descriptor "${W}/rgb8.png" "" ${R} -- --no-descriptor)
-  sharpened(null_procs "${W}/ga8.png" "" ${R} -- --null-descriptor-procs --no-handle-procs)
+  closed(no_descriptor "${W}/rgb8.png" "" --no-descriptor)
+  closed(null_procs "${W}/ga8.png" "" --null-descriptor-procs --no-handle-procs)
+  check(reg-expect ${R})
 
-  # Nothing in the registry: the defaults, saved after the run.
+  # Nothing in the registry and a descriptor without keys: the defaults,
+  # saved after the run.
   check(reg-delete)
-  sharpened(defaults "${W}/rgb8.png" "" -- --no-descriptor)
+  descriptor(DD 2 30 100 1 100 0 0)
+  sharpened(defaults "${W}/rgb8.png" "${DD}")
   check(reg-expect Radius=2 EdgeSharpness=30 LineContrast=100 NoiseLevel=0 NoiseFactor=100
         PreventNoiseAmplification=1 RemoveJPEG=0)
 elseif(GROUP STREQUAL "faults")
@@ -160,13 +192,16 @@ elseif(GROUP STREQUAL "faults")
   check(reg-text EdgeSharpness=abc)
   set(RD Radius=3 EdgeSharpness=30 LineContrast=250 NoiseLevel=1.5 NoiseFactor=80 PreventNoiseAmplification=1
       RemoveJPEG=0)
-  sharpened(damaged_value "${W}/rgb8.png" "" ${RD} -- --no-descriptor)
+  descriptor(DRD 3 30 250 1 80 1.5 0)
+  sharpened(damaged_value "${W}/rgb8.png" "${DRD}" ${RD})
   check(reg-expect ${RD})
 
   # A crowded address space (about 1 GB of the 2 GB taken before the run):
   # the run's images cannot all be had, the host hears -108 and gets no result.
   check(flat "${W}/big.png" 10000 10000 128)
-  host(out_of_memory 1 "" --input "${W}/big.png" --output "${W}/big_out.png" --reserve-mb 1200 --no-descriptor)
+  check(reg-delete)
+  descriptor(DD 2 30 100 1 100 0 0)
+  host(out_of_memory 1 "${DD}" --input "${W}/big.png" --output "${W}/big_out.png" --reserve-mb 1200)
   if(NOT last_stderr MATCHES "answered -108")
     message(FATAL_ERROR "out_of_memory: expected -108, got: ${last_stderr}")
   endif()

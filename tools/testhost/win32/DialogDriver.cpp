@@ -6,6 +6,8 @@ namespace
 {
 
 constexpr DWORD kPollMs = 20;
+// Between two Cancels of a close step.
+constexpr DWORD kCloseRetryMs = 250;
 constexpr UINT kSendTimeoutMs = 10000;
 
 struct CFind
@@ -127,6 +129,16 @@ bool CDialogDriver::RunStep(HWND dialog, const CDialogStep& step)
                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)))
                != 0;
     }
+    case EDialogStep::Close:
+        while (!m_stop && FindDialog(m_hostThread) == dialog)
+        {
+            if (!PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL))))
+                return false;
+            for (DWORD waited = 0; waited < kCloseRetryMs && FindDialog(m_hostThread) == dialog; waited += kPollMs)
+                Sleep(kPollMs);
+        }
+        return !m_stop;
     case EDialogStep::Wait:
         Sleep(static_cast<DWORD>(step.value));
         return true;
