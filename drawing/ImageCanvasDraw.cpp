@@ -11,7 +11,9 @@
 #include "drawing/ImageReader.h"
 #include "drawing/RectMask.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace
@@ -73,8 +75,15 @@ bool CImageCanvas::ClipImageDraw(const CIntRect* rect, const CIntRect* sourceRec
         *device = {0, 0, 0, 0};
     // Source pixels sit one to one on device pixels from the rectangle's
     // device top-left.
-    *sx = (sourceRect != nullptr ? sourceRect->left : 0) + (device->left - full.left);
-    *sy = (sourceRect != nullptr ? sourceRect->top : 0) + (device->top - full.top);
+    const int64_t x = static_cast<int64_t>(sourceRect != nullptr ? sourceRect->left : 0)
+                      + (static_cast<int64_t>(device->left) - full.left);
+    const int64_t y = static_cast<int64_t>(sourceRect != nullptr ? sourceRect->top : 0)
+                      + (static_cast<int64_t>(device->top) - full.top);
+    // A start no image reaches draws nothing.
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+        *device = {0, 0, 0, 0};
+    *sx = static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, x)));
+    *sy = static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, y)));
     return true;
 }
 
@@ -258,7 +267,10 @@ int CImageCanvas::DrawImageScaled(const CRasterImage& image, const CDoubleRect& 
     const double height = image.GetHeight();
     const double sx = (area.x1 - area.x0) / width;
     const double sy = (area.y1 - area.y0) / height;
-    if (!std::isfinite(area.x0) || !std::isfinite(area.y0) || !std::isfinite(sx) || !std::isfinite(sy))
+    // Areas are pixel rectangles: far beyond any image is no area.
+    constexpr double kFarthest = 1e9;
+    if (!(std::fabs(area.x0) < kFarthest && std::fabs(area.y0) < kFarthest && std::fabs(area.x1) < kFarthest
+          && std::fabs(area.y1) < kFarthest))
         return keErrInvalidArgument;
     // One to one only where the user matrix adds nothing to the bounds'
     // mapping; under any other it is drawn through it like other sizes.

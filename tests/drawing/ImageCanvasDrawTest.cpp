@@ -290,6 +290,29 @@ TEST(ImageCanvasDrawTest, SampledDrawingReadsOutsideTheImageByTheWrapMode)
     EXPECT_EQ(Pixels(*canvas->GetImage()), Sampled(*canvas, start, image, rect, Translation(5.0, 2.0), settings));
 }
 
+// Geometry no image can reach draws nothing and crashes nothing.
+TEST(ImageCanvasDrawTest, UnreachableGeometryDrawsNothing)
+{
+    std::mt19937 rng(17);
+    auto canvas = MakeCanvas(keFormatBGRA, {0, 0, 20, 20}, 1.0, rng);
+    CRasterImage image;
+    MakeImage(image, 8, 8, keFormatBGRA, rng);
+    const std::vector<uint8_t> before = Pixels(*canvas->GetImage());
+    const CIntRect rect = {0, 0, 10, 10};
+    const CIntRect far = {INT32_MAX - 10, INT32_MIN, INT32_MAX, INT32_MIN + 10};
+    EXPECT_TRUE(canvas->DrawImage(nullptr, &rect, image, &far));
+    const double nan = std::nan("");
+    EXPECT_EQ(canvas->DrawImageScaled(image, {0.0, 0.0, nan, 5.0}, 1, 0, nullptr), keErrInvalidArgument);
+    EXPECT_EQ(canvas->DrawImageScaled(image, {0.0, 0.0, 1e300, 5.0}, 1, 0, nullptr), keErrInvalidArgument);
+    CMatrix3x3 bad = Translation(nan, 0.0);
+    EXPECT_FALSE(canvas->DrawImageTransformed(nullptr, &rect, image, &bad, nullptr));
+    CMatrix3x3 flat;
+    MatrixSetIdentity(&flat);
+    MatrixScale(&flat, 0.0, 1.0);
+    EXPECT_TRUE(canvas->DrawImageTransformed(nullptr, &rect, image, &flat, nullptr));
+    EXPECT_EQ(Pixels(*canvas->GetImage()), before);
+}
+
 // ---- Scaled images --------------------------------------------------------------------------
 
 TEST(ImageCanvasDrawTest, ScaledImageOfItsOwnSizeIsSourceOverOneToOne)

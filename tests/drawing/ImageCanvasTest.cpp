@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -215,6 +216,37 @@ TEST(ImageCanvasTest, FilledPathsMatchTheirMaskPaintedDirectly)
         mask->Release();
         EXPECT_EQ(Pixels(*second->GetImage()), expected);
     }
+}
+
+TEST(ImageCanvasTest, StrokeMasksUseTheStrokePainterAndTheCounterWindowSkipsCalls)
+{
+    std::unique_ptr<CImageCanvas> canvas(CreateImageCanvas(keFormatGrey));
+    ASSERT_EQ(canvas->SetBounds(20, 10, 60, 40, 1.0), 0);
+    CPainterRef grey(CreateSolidPainter(0xFF808080));
+    canvas->SetStrokePaint(grey.painter);
+    canvas->SetFillPaint(nullptr);
+    CStar star(40.0, 25.0, 12.0);
+    CMask* mask = canvas->StrokePathToMask(star.it, false, nullptr, true);
+    ASSERT_NE(mask, nullptr);
+    CIntRect before;
+    mask->GetBounds(&before);
+    ASSERT_TRUE(canvas->StrokeMask(mask));
+    CIntRect after;
+    mask->GetBounds(&after);
+    EXPECT_TRUE(SameRect(before, after));  // moved back
+    mask->Release();
+    const std::vector<uint8_t> stroked = Pixels(*canvas->GetImage());
+    EXPECT_NE(std::count(stroked.begin(), stroked.end(), 0x80), 0);
+
+    // With the window on calls 2 .. 2 only, the first fill is skipped.
+    CDrawCounterWindow window = {keCounterSetEnabled | keCounterSetCounter | keCounterSetRange, 1, 1, 2, 2};
+    ASSERT_TRUE(canvas->DrawCounterWindow(&window));
+    canvas->SetFillPaint(grey.painter);
+    const CIntRect rect = {20, 10, 30, 20};
+    EXPECT_TRUE(canvas->FillRect(&rect));
+    EXPECT_EQ(Pixels(*canvas->GetImage()), stroked);
+    EXPECT_TRUE(canvas->FillRect(&rect));
+    EXPECT_NE(Pixels(*canvas->GetImage()), stroked);
 }
 
 TEST(ImageCanvasTest, FillRectCoversTheClippedDeviceRectangle)
