@@ -10,6 +10,8 @@ bash scripts/setup.sh || { echo "0 passed, 1 failed"; exit 1; }
 jobs=$(nproc)
 status=0
 passed=0; failed=0
+# Scene pictures of both builds are compared after both have run.
+rm -rf build/native/vecdraw-scenes build/win32/vecdraw-scenes
 echo "== include check"
 if ! python3 scripts/check_includes.py; then
   failed=$((failed + 1)); status=1
@@ -44,6 +46,14 @@ for preset in native win32 fuzz; do
     failed=$((failed + 1)); status=1
   fi
 done
+if [ -d build/native/vecdraw-scenes ] && [ -d build/win32/vecdraw-scenes ]; then
+  echo "== vecdraw: native and win32 scenes"
+  if build/native/tools/vecdraw --compare build/native/vecdraw-scenes build/win32/vecdraw-scenes; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+fi
 [ "$failed" -eq 0 ] || status=1
 echo "$passed passed, $failed failed"
 exit $status
