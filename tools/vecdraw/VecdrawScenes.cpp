@@ -14,6 +14,7 @@ const CVecdrawScene kVecdrawScenes[] = {
     {"pattern-nearest", 128, 128, vecdraw::DrawPatternNearest},
     {"pattern-bilinear", 128, 128, vecdraw::DrawPatternBilinear},
     {"pattern-bicubic", 128, 128, vecdraw::DrawPatternBicubic},
+    {"masks", 96, 96, vecdraw::DrawMasks},
     {"text-straight", 128, 72, vecdraw::DrawTextStraight},
     {"text-path", 128, 80, vecdraw::DrawTextAlongPath},
     {"text-bent", 128, 80, vecdraw::DrawTextBent},
