@@ -13,26 +13,36 @@ namespace
 {
 
 // FNV-1a of each scene's BGRA rows. Both builds check the same table: the
-// vector layer's arithmetic is the same SSE2 double maths on both, and the
-// text scenes take their outlines from FreeType's integer loader.
+// vector layer's arithmetic is the same SSE2 double maths on both, the few
+// sines and cosines the scenes take (star corners, arcs, turned matrices,
+// text along the arc) come out alike from both C libraries, and the text
+// takes FreeType's integer outlines and one-bit bitmaps. The transform-*
+// scenes draw the picture with DrawImageTransformed, the pattern-* ones paint
+// it with an image painter: the same samples composited alike, the same bytes.
 struct CSceneDigest
 {
     const char* name;
     uint32_t digest;
 };
 constexpr CSceneDigest kSceneDigests[] = {
-    {"fill-rules", 0x0u},
-    {"joins", 0x0u},
-    {"caps", 0x0u},
-    {"dashes", 0x0u},
-    {"thin-lines", 0x0u},
-    {"clip-rects", 0x0u},
-    {"pattern-nearest", 0x0u},
-    {"pattern-bilinear", 0x0u},
-    {"pattern-bicubic", 0x0u},
-    {"text-straight", 0x0u},
-    {"text-path", 0x0u},
-    {"text-bent", 0x0u},
+    {"fill-rules", 0xaad4217cu},
+    {"joins", 0x0ad6ea1eu},
+    {"caps", 0xcf5a3be4u},
+    {"dashes", 0x45a46b7au},
+    {"thin-lines", 0x7b23bb78u},
+    {"clip-rects", 0xcb4549ebu},
+    {"pattern-nearest", 0x4199fee1u},
+    {"pattern-bilinear", 0x13799644u},
+    {"pattern-bicubic", 0xb5d14f50u},
+    {"transform-nearest", 0x4199fee1u},
+    {"transform-bilinear", 0x13799644u},
+    {"transform-bicubic", 0xb5d14f50u},
+    {"scaled", 0x8d7f2ad3u},
+    {"masks", 0xd2213151u},
+    {"text-straight", 0xd98466d2u},
+    {"text-bitmaps", 0x0a28c855u},
+    {"text-path", 0xaacdf081u},
+    {"text-bent", 0xb97fe9ceu},
 };
 
 const CSceneDigest* Pinned(const char* name)

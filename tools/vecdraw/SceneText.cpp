@@ -1,5 +1,6 @@
 // Text scenes with DejaVu Sans over FreeType: straight (upright and under a
-// turned matrix), along an arc glyph by glyph, and bent along the arc.
+// turned matrix), from glyph bitmaps, along an arc glyph by glyph, and bent
+// along the arc.
 #include "tools/vecdraw/SceneHelpers.h"
 #include "tools/vecdraw/VecdrawScenes.h"
 
@@ -89,6 +90,23 @@ bool DrawTextStraight(ICanvas& canvas, const CSceneAssets& assets)
     canvas.SetMatrix(&m);
     done = done && DrawString(canvas, assets.font, "Turned", {0.0, 0.0}, kBlue);
     canvas.SetMatrix(nullptr);
+    return done;
+}
+
+bool DrawTextBitmaps(ICanvas& canvas, const CSceneAssets& assets)
+{
+    // Without antialiasing the canvas takes the font's one-bit glyph
+    // bitmaps, turned ones too (rendered under the matrix).
+    canvas.SetAntialias(1);
+    bool done = DrawString(canvas, assets.font, "Bitmap gW%", {4.0, 24.0}, kInk);
+    CMatrix3x3 m;
+    MatrixSetIdentity(&m);
+    MatrixRotate(&m, -0.25);
+    MatrixTranslate(&m, 10.0, 60.0);
+    canvas.SetMatrix(&m);
+    done = done && DrawString(canvas, assets.font, "Turned", {0.0, 0.0}, kBlue);
+    canvas.SetMatrix(nullptr);
+    canvas.SetAntialias(8);
     return done;
 }
 

@@ -14,8 +14,13 @@ const CVecdrawScene kVecdrawScenes[] = {
     {"pattern-nearest", 128, 128, vecdraw::DrawPatternNearest},
     {"pattern-bilinear", 128, 128, vecdraw::DrawPatternBilinear},
     {"pattern-bicubic", 128, 128, vecdraw::DrawPatternBicubic},
+    {"transform-nearest", 128, 128, vecdraw::DrawTransformedNearest},
+    {"transform-bilinear", 128, 128, vecdraw::DrawTransformedBilinear},
+    {"transform-bicubic", 128, 128, vecdraw::DrawTransformedBicubic},
+    {"scaled", 128, 96, vecdraw::DrawScaled},
     {"masks", 96, 96, vecdraw::DrawMasks},
     {"text-straight", 128, 72, vecdraw::DrawTextStraight},
+    {"text-bitmaps", 128, 72, vecdraw::DrawTextBitmaps},
     {"text-path", 128, 80, vecdraw::DrawTextAlongPath},
     {"text-bent", 128, 80, vecdraw::DrawTextBent},
 };

@@ -52,6 +52,7 @@ bool DrawTransformedBicubic(ICanvas& canvas, const CSceneAssets& assets);
 bool DrawScaled(ICanvas& canvas, const CSceneAssets& assets);
 bool DrawMasks(ICanvas& canvas, const CSceneAssets& assets);
 bool DrawTextStraight(ICanvas& canvas, const CSceneAssets& assets);
+bool DrawTextBitmaps(ICanvas& canvas, const CSceneAssets& assets);
 bool DrawTextAlongPath(ICanvas& canvas, const CSceneAssets& assets);
 bool DrawTextBent(ICanvas& canvas, const CSceneAssets& assets);
 }  // namespace vecdraw
