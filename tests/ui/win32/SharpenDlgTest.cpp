@@ -1,358 +1,112 @@
-#include "core/ColorRef.h"
-#include "core/ImagingLibrary.h"
-#include "core/JResult.h"
-#include "core/PixelFormat.h"
-#include "filter/SharpenCommand.h"
-#include "host/HostImageAdapter.h"
-#include "host/Parameters.h"
-#include "host/Presets.h"
-#include "host/win32/SavePresetDlg.h"
-#include "platform/OsShell.h"
-#include "platform/win32/Framework.h"
-#include "support/RandomBytes.h"
-#include "ui/win32/SEditCtrl.h"
-#include "ui/win32/SSliderCtrl.h"
-#include "ui/win32/SharpenDlg.h"
-#include "ui/win32/SharpenPanelDlg.h"
-#include "ui/win32/NoiseSampleDlg.h"
+// The filter's main dialog: its start, status texts, OK and Cancel, help.
+#include "SharpenDlgFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
-#include <atomic>
-#include <fstream>
-#include <functional>
-#include <random>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "ui/win32/SharpenDialogRunner.h"
 
 #if defined(CLARIVEX_MODULE_FILE)
 
 namespace
 {
 
-constexpr UINT WM_PROBE = WM_APP + 12;
-constexpr char kTestSetName[] = "ClarivexDialogTest";
-
-// The real filter, under a registry name of the tests' own, whose runs can
-// be held until released or cancelled.
-class CHoldingSharpenCommand : public CSharpenCommand
+// One control of a dialog template as the resource holds it.
+struct CTemplateItem
 {
-public:
-    CHoldingSharpenCommand()
-    {
-        GetParameters().SetName(kTestSetName);
-        GetParameters().ResetToDefaults(false);
-    }
-    ~CHoldingSharpenCommand() override
-    {
-        Stop();
-        SetSaveFlag(0);
-    }
-
-    std::atomic<bool> m_hold{false};
-
-    int32_t Process(CCommandJob& job) override
-    {
-        while (m_hold.load() && !IsCancelRequested())
-            Sleep(1);
-        if (IsCancelRequested())
-            return keErrStopped;
-        return CSharpenCommand::Process(job);
-    }
-
-    int32_t Int(int32_t id) const
-    {
-        int32_t value = 0;
-        GetParameters().FindById(id)->GetInt(value);
-        return value;
-    }
-    void SetInt(int32_t id, int32_t value) { GetParameters().FindById(id)->SetInt(value); }
+    int id;
+    std::string windowClass;  // "BUTTON", "EDIT", "STATIC", "COMBOBOX" or the class name
+    std::string text;
+    int x, y, cx, cy;
+    DWORD style;
 };
 
-// Runs one step inside its own modal loop.
-class CTestSharpenDlg : public CSharpenDlg
+struct CTemplate
 {
-public:
-    std::function<void(CTestSharpenDlg&)> m_step;
+    DWORD style = 0;
+    int cx = 0, cy = 0;
+    int pointSize = 0;
+    std::string font;
+    std::vector<CTemplateItem> items;
+};
 
-    bool OnInitDialog() override
+std::string Narrow(const WORD*& p)
+{
+    std::string text;
+    for (; *p; ++p)
+        text += static_cast<char>(*p);
+    ++p;
+    return text;
+}
+
+// A string or an ordinal (0xFFFF, value); ordinals of the predefined classes by name.
+std::string StringOrOrdinal(const WORD*& p)
+{
+    if (*p == 0xFFFF)
     {
-        const bool result = CSharpenDlg::OnInitDialog();
-        PostMessage(WM_PROBE);
+        const WORD ordinal = p[1];
+        p += 2;
+        switch (ordinal)
+        {
+        case 0x80: return "BUTTON";
+        case 0x81: return "EDIT";
+        case 0x82: return "STATIC";
+        case 0x85: return "COMBOBOX";
+        default: return "#" + std::to_string(ordinal);
+        }
+    }
+    return Narrow(p);
+}
+
+// Reads an extended dialog template (DLGTEMPLATEEX and its items).
+CTemplate ReadTemplate(HMODULE module, UINT id)
+{
+    CTemplate result;
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), reinterpret_cast<LPCWSTR>(RT_DIALOG));
+    if (!found)
         return result;
-    }
-    bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
-    {
-        if (message != WM_PROBE)
-            return CSharpenDlg::OnWndMsg(message, wParam, lParam, result);
-        if (m_step)
-            m_step(*this);
-        *result = 0;
-        return true;
-    }
-    CToolView* View() { return static_cast<CToolView*>(GetView()); }
-};
-
-// Dispatches messages until pred holds or ten seconds pass.
-bool PumpUntil(const std::function<bool()>& pred)
-{
-    const DWORD start = GetTickCount();
-    while (!pred() && GetTickCount() - start < 10000)
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(1);
-    }
-    return pred();
-}
-
-// A step of a nested modal window, run from a thread timer; true when done.
-using CModalStep = std::function<bool(CWnd&)>;
-std::vector<CModalStep> g_modalSteps;
-size_t g_nextModalStep = 0;
-int g_modalTicks = 0;
-
-void CALLBACK RunModalStep(HWND, UINT, UINT_PTR, DWORD)
-{
-    try
-    {
-        CWnd* modal = AfxGetModalWindow();
-        if (!modal || dynamic_cast<CSharpenDlg*>(modal))
-            return;
-        if (++g_modalTicks > 300)
-        {
-            static_cast<CDialog*>(modal)->EndDialog(-99);  // a fault left it running
-            return;
-        }
-        if (g_nextModalStep < g_modalSteps.size() && g_modalSteps[g_nextModalStep](*modal))
-            ++g_nextModalStep;
-    }
-    catch (...)
-    {
-    }
-}
-
-// Drives the nested modal windows that action opens with steps.
-void WithModalSteps(std::vector<CModalStep> steps, const std::function<void()>& action)
-{
-    g_modalSteps = std::move(steps);
-    g_nextModalStep = 0;
-    g_modalTicks = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, RunModalStep);
-    action();
-    KillTimer(nullptr, timer);
-    EXPECT_EQ(g_modalSteps.size(), g_nextModalStep) << "modal steps left undone";
-}
-
-POINT Centre(const RECT& r)
-{
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// Client pixels painted through WM_PRINTCLIENT, 0x00RRGGBB, row-major.
-std::vector<uint32_t> PrintClient(CWnd& wnd)
-{
-    const RECT client = wnd.GetClientRect();
-    const int w = client.right, h = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    HDC dc = CreateCompatibleDC(nullptr);
-    uint32_t* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    for (int i = 0; i < w * h; ++i)
-        bits[i] = 0x00123456;
-    wnd.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    std::vector<uint32_t> pixels(bits, bits + w * h);
-    for (uint32_t& p : pixels)
-        p &= 0x00FFFFFF;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
-}
-
-uint32_t Rgb(COLORREF c)
-{
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-class SharpenDlgTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(0, InitImagingLibrary());
-        m_module = LoadLibraryExA(CLARIVEX_MODULE_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_module) << CLARIVEX_MODULE_FILE;
-        m_previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_module);
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        m_folder = std::string(temp) + "clx-sharpen-dlg-test\\";
-        CreateDirectoryA(m_folder.c_str(), nullptr);
-        GetCurrentPreset().SetName("");
-        GetCurrentPreset().SetPath("");
-        SetCursorPos(400, 300);
-        MakeImage(300, 200, keFormatBGR);
-    }
-
-    void TearDown() override
-    {
-        m_command.m_hold.store(false);
-        m_command.Stop();
-        for (const char* name : {"Zero.preset", "Shown.preset"})
-            DeleteFileA((m_folder + name).c_str());
-        RemoveDirectoryA(m_folder.c_str());
-        GetCurrentPreset().SetName("");
-        GetCurrentPreset().SetPath("");
-        AfxSetResourceHandle(m_previousResources);
-        if (m_module)
-            FreeLibrary(m_module);
-    }
-
-    // Seeded noise, so that sharpening and the noise measure have work.
-    void MakeImage(int width, int height, int format)
-    {
-        CRasterImage& image = *m_adapter.GetSourceImage();
-        ASSERT_EQ(0, image.Create(width, height, format).GetCode());
-        std::mt19937 rng(7);
-        const int bytes = (CPixelFormat(format).BitsPerPixel() / 8) * width;
-        for (int y = 0; y < height; ++y)
-        {
-            uint8_t* row = nullptr;
-            ASSERT_EQ(0, image.LockRow(&row, y).GetCode());
-            const std::vector<uint8_t> noise = test_support::RandomBytes(rng, static_cast<size_t>(bytes));
-            for (int i = 0; i < bytes; ++i)
-                row[i] = static_cast<uint8_t>(64 + noise[static_cast<size_t>(i)] / 2);
-            image.UnlockRow(y);
-        }
-        // As the host exchange leaves it: the unfiltered image shares the pixels.
-        *m_adapter.GetOriginalImage() = image;
-    }
-
-    // Runs step in a dialog over the fixture's adapter and command; a step
-    // that does not end the dialog ends it with 4242.
-    INT_PTR Run(std::function<void(CTestSharpenDlg&)> step)
-    {
-        CSharpenPanelDlg panel;
-        CTestSharpenDlg dialog;
-        dialog.SetAdapter(&m_adapter);
-        dialog.SetCommand(&m_command);
-        dialog.SetPanel(&panel);
-        dialog.SetRequestedSize(800, 600);
-        dialog.SetZoomFloor(true);
-        dialog.SetPresetsFolder(m_folder);
-        m_panel = &panel;
-        dialog.m_step = [step](CTestSharpenDlg& d) {
-            step(d);
-            if (d.IsInModalLoop() && d.ContinueModal())
-                d.EndDialog(4242);
-        };
-        const INT_PTR code = dialog.DoModal();
-        m_panel = nullptr;
-        return code;
-    }
-
-    // What a display's first paint does: the view names its visible part.
-    void PaintView(CTestSharpenDlg& d)
-    {
-        PrintClient(*d.View());
-    }
-
-    // The first run (200 ms after opening), or the last one started, is
-    // over and its done or failed message handled.
-    bool FirstRunDone()
-    {
-        return PumpUntil([&] {
-            MSG msg;
-            CWnd* dialog = m_panel->GetOwner();
-            return m_command.GetRunSerial() >= 1 && !m_command.IsBusy() && m_panel->GetTimer() == 0
-                   && !PeekMessageW(&msg, dialog->GetSafeHwnd(), WM_FILTERDONE, WM_FILTERFAILED, PM_NOREMOVE);
-        });
-    }
-
-    CSSliderCtrl* Slider(int group)
-    {
-        for (CSValueCtrl* control : m_panel->GetGroup(group).GetControls())
-            if (auto* slider = dynamic_cast<CSSliderCtrl*>(control))
-                return slider;
-        return nullptr;
-    }
-    CSEditCtrl* Edit(int group)
-    {
-        for (CSValueCtrl* control : m_panel->GetGroup(group).GetControls())
-            if (auto* edit = dynamic_cast<CSEditCtrl*>(control))
-                return edit;
-        return nullptr;
-    }
-    // As a drag of the slider reports it.
-    void MoveSlider(int group, double value)
-    {
-        CSSliderCtrl* slider = Slider(group);
-        ASSERT_NE(nullptr, slider);
-        slider->SetValue(value);
-        slider->Notify();
-    }
-
-    // The filter run silently over the whole image with the command's values.
-    CRasterImage SilentRun()
-    {
-        CSharpenCommand silent;
-        silent.GetParameters().SetName(kTestSetName);
-        for (int32_t id = 0; id < keSharpenParameterCount; ++id)
-            m_command.GetParameters().FindById(id)->CopyValueTo(*silent.GetParameters().FindById(id));
-        CRasterImage input;
-        CRasterImage result;
-        EXPECT_EQ(0, input.CopyFrom(*m_adapter.GetOriginalImage()).GetCode());
-        EXPECT_EQ(0, result.CopyFrom(input).GetCode());
-        CCommandJob job;
-        job.source = &input;
-        job.result = &result;
-        EXPECT_EQ(0, silent.Process(job));
-        silent.SetSaveFlag(0);
+    const auto* p = static_cast<const WORD*>(LockResource(LoadResource(module, found)));
+    if (!p || p[1] != 0xFFFF)
         return result;
-    }
-
-    static bool SamePixels(const CRasterImage& a, const CRasterImage& b)
+    const auto dword = [](const WORD* at) { return DWORD(at[0]) | (DWORD(at[1]) << 16); };
+    result.style = dword(p + 6);
+    const int count = p[8];
+    result.cx = static_cast<short>(p[11]);
+    result.cy = static_cast<short>(p[12]);
+    p += 13;
+    StringOrOrdinal(p);  // menu
+    StringOrOrdinal(p);  // class
+    Narrow(p);           // caption
+    if (result.style & DS_SETFONT)
     {
-        if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetViewFormat() != b.GetViewFormat())
-            return false;
-        const int bytes = (CPixelFormat(a.GetViewFormat()).BitsPerPixel() / 8) * a.GetWidth();
-        for (int y = 0; y < a.GetHeight(); ++y)
-        {
-            uint8_t* ra = nullptr;
-            uint8_t* rb = nullptr;
-            const_cast<CRasterImage&>(a).LockRow(&ra, y);
-            const_cast<CRasterImage&>(b).LockRow(&rb, y);
-            const bool same = memcmp(ra, rb, static_cast<size_t>(bytes)) == 0;
-            const_cast<CRasterImage&>(a).UnlockRow(y);
-            const_cast<CRasterImage&>(b).UnlockRow(y);
-            if (!same)
-                return false;
-        }
-        return true;
+        result.pointSize = p[0];
+        p += 3;  // point size, weight, italic and charset
+        result.font = Narrow(p);
     }
+    for (int i = 0; i < count; ++i)
+    {
+        p = reinterpret_cast<const WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t(3));
+        CTemplateItem item{};
+        item.style = dword(p + 4);
+        item.x = static_cast<short>(p[6]);
+        item.y = static_cast<short>(p[7]);
+        item.cx = static_cast<short>(p[8]);
+        item.cy = static_cast<short>(p[9]);
+        item.id = static_cast<int>(dword(p + 10));
+        p += 12;
+        item.windowClass = StringOrOrdinal(p);
+        item.text = StringOrOrdinal(p);
+        const WORD extra = *p++;
+        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + extra);
+        result.items.push_back(item);
+    }
+    return result;
+}
 
-    HMODULE m_module = nullptr;
-    HINSTANCE m_previousResources = nullptr;
-    CHostImageAdapter m_adapter;
-    CHoldingSharpenCommand m_command;
-    CSharpenPanelDlg* m_panel = nullptr;
-    std::string m_folder;
-};
+const CTemplateItem* FindItem(const CTemplate& t, int id, const std::string& text)
+{
+    for (const CTemplateItem& item : t.items)
+        if (item.id == id && (id != -1 && id != 0xFFFF ? true : item.text == text))
+            return &item;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -414,200 +168,6 @@ TEST_F(SharpenDlgTest, StatusTextFollowsTheTool)
             EXPECT_EQ(c.tool, d.View()->GetTool());
             EXPECT_EQ(c.text, d.GetDlgItemText(kPreviewStatusTextId)) << c.tool;
         }
-    });
-}
-
-TEST_F(SharpenDlgTest, PreventNoiseOffDisablesTheNoiseControlsAndRunsAtOnce)
-{
-    m_command.SetInt(keSharpenPreventNoise, 1);
-    Run([&](CTestSharpenDlg&) {
-        ASSERT_TRUE(FirstRunDone());
-        CSCheckBoxCtrl& box = m_panel->GetPreventNoiseBox();
-        ASSERT_TRUE(box.IsTicked());
-        std::vector<CWnd*> noise = {Slider(keGroupNoiseFactor), Edit(keGroupNoiseFactor), &m_panel->GetThumbnail(),
-                                    &m_panel->GetNoiseSampleButton()};
-        for (int id : {kNoiseLabelId, kNoiseHintId, kNoiseUnitId})
-            noise.push_back(m_panel->GetDlgItem(id));
-        for (const bool on : {false, true})
-        {
-            const uint32_t serial = m_command.GetRunSerial();
-            box.SendMessage(WM_KEYDOWN, VK_SPACE);
-            box.SendMessage(WM_KEYUP, VK_SPACE);
-            ASSERT_EQ(on, box.IsTicked());
-            // At once: no timer in between.
-            EXPECT_EQ(serial + 1, m_command.GetRunSerial()) << on;
-            EXPECT_EQ(on ? 1 : 0, m_command.Int(keSharpenPreventNoise));
-            EXPECT_EQ("Abort", m_panel->GetDlgItemText(kApplyButtonId));
-            for (size_t i = 0; i < noise.size(); ++i)
-            {
-                ASSERT_NE(nullptr, noise[i]) << i;
-                EXPECT_EQ(on, noise[i]->IsWindowEnabled()) << i << " " << on;
-            }
-            // The other groups stay usable.
-            EXPECT_TRUE(Slider(keGroupRadius)->IsWindowEnabled());
-            ASSERT_TRUE(FirstRunDone());
-        }
-    });
-}
-
-TEST_F(SharpenDlgTest, ThumbnailShowsTheSampleCentredAndDimmedWhenDisabled)
-{
-    // An image smaller than the thumbnail: the picture is the whole image,
-    // centred, with its frame inside the client area.
-    CRasterImage& image = *m_adapter.GetSourceImage();
-    const CColorRef colour(200, 40, 90);
-    ASSERT_EQ(0, image.Create(20, 14, keFormatBGR, &colour).GetCode());
-    ASSERT_EQ(0, image.Fill(colour).GetCode());
-    *m_adapter.GetOriginalImage() = image;
-    m_command.SetInt(keSharpenPreventNoise, 1);
-    Run([&](CTestSharpenDlg&) {
-        CSampleThumb& thumb = m_panel->GetThumbnail();
-        EXPECT_TRUE(thumb.GetStyle() & WS_BORDER);
-        ASSERT_EQ(20, thumb.GetImage().GetWidth());
-        ASSERT_EQ(14, thumb.GetImage().GetHeight());
-        const RECT client = thumb.GetClientRect();
-        const RECT place = thumb.GetPictureRect();
-        EXPECT_EQ((client.right - 20) / 2, place.left);
-        EXPECT_EQ((client.bottom - 14) / 2, place.top);
-
-        const uint32_t face = Rgb(GetSysColor(COLOR_BTNFACE));
-        const uint32_t shadow = Rgb(GetSysColor(COLOR_BTNSHADOW));
-        const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) {
-            return pixels[static_cast<size_t>(y * client.right + x)];
-        };
-        const POINT mid = Centre(place);
-        struct Case
-        {
-            bool enabled;
-            int opacity;
-            uint32_t frame;
-        };
-        for (const Case& c : {Case{true, 255, 0x000000}, Case{false, 100, shadow}})
-        {
-            thumb.EnableWindow(c.enabled);
-            const std::vector<uint32_t> pixels = PrintClient(thumb);
-            EXPECT_EQ(face, at(pixels, 0, 0)) << c.enabled;
-            EXPECT_EQ(face, at(pixels, client.right - 1, client.bottom - 1)) << c.enabled;
-            // The frame, one pixel outside the picture on every side.
-            for (const POINT p : {POINT{place.left - 1, mid.y}, POINT{place.right, mid.y}, POINT{mid.x, place.top - 1},
-                                  POINT{mid.x, place.bottom}, POINT{place.left - 1, place.top - 1}})
-                EXPECT_EQ(c.frame, at(pixels, p.x, p.y)) << c.enabled << " " << p.x << "," << p.y;
-            // The picture over the face at the opacity, per channel.
-            const uint32_t got = at(pixels, mid.x, mid.y);
-            const int picture[3] = {200, 40, 90};
-            for (int ch = 0; ch < 3; ++ch)
-            {
-                const int under = static_cast<int>((face >> (16 - 8 * ch)) & 0xFF);
-                const double expected = (picture[ch] * c.opacity + under * (255 - c.opacity)) / 255.0;
-                EXPECT_NEAR(expected, static_cast<int>((got >> (16 - 8 * ch)) & 0xFF), 1.5) << c.enabled << " " << ch;
-            }
-        }
-        // An empty picture paints nothing.
-        thumb.GetImage().Free();
-        const std::vector<uint32_t> untouched = PrintClient(thumb);
-        EXPECT_EQ(0x123456u, at(untouched, mid.x, mid.y));
-    });
-}
-
-TEST_F(SharpenDlgTest, ApplyRunsAndAbortStops)
-{
-    Run([&](CTestSharpenDlg& d) {
-        ASSERT_TRUE(FirstRunDone());
-        CWnd* ok = d.GetDlgItem(IDOK);
-        m_command.m_hold.store(true);
-        const uint32_t serial = m_command.GetRunSerial();
-        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(kApplyButtonId, BN_CLICKED));
-        EXPECT_EQ(serial + 1, m_command.GetRunSerial());
-        EXPECT_TRUE(m_command.IsRunning());
-        EXPECT_EQ("Abort", m_panel->GetDlgItemText(kApplyButtonId));
-        EXPECT_FALSE(ok->IsWindowEnabled());
-
-        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(kApplyButtonId, BN_CLICKED));
-        EXPECT_FALSE(m_command.IsRunning());
-        EXPECT_EQ("Apply", m_panel->GetDlgItemText(kApplyButtonId));
-        EXPECT_TRUE(ok->IsWindowEnabled());
-        EXPECT_EQ(0, d.GetProgressBar().GetPos());
-        // The stopped run's failed message changes nothing more.
-        EXPECT_TRUE(PumpUntil([&] {
-            MSG msg;
-            return !PeekMessageW(&msg, d.GetSafeHwnd(), WM_FILTERFAILED, WM_FILTERFAILED, PM_NOREMOVE);
-        }));
-        EXPECT_EQ(serial + 1, m_command.GetRunSerial());
-        EXPECT_EQ("Apply", m_panel->GetDlgItemText(kApplyButtonId));
-    });
-}
-
-TEST_F(SharpenDlgTest, GroupChangesRunOnlyWhenAValueDiffersAfterTheTimer)
-{
-    struct Case
-    {
-        const char* what;
-        bool back;  // moved and back within the delay
-    };
-    for (const Case& c : {Case{"moved and back", true}, Case{"moved", false}})
-    {
-        Run([&](CTestSharpenDlg& d) {
-            ASSERT_TRUE(FirstRunDone());
-            const uint32_t serial = m_command.GetRunSerial();
-            const int32_t before = m_command.Int(keSharpenEdgeSharpness);
-            MoveSlider(keGroupEdgeSharpness, before + 10);
-            EXPECT_EQ(before + 10, m_panel->GetCopy(keGroupEdgeSharpness));
-            if (c.back)
-                MoveSlider(keGroupEdgeSharpness, before);
-            // Nothing before the timer.
-            EXPECT_NE(0u, m_panel->GetTimer());
-            EXPECT_EQ(serial, m_command.GetRunSerial());
-            EXPECT_EQ(before, m_command.Int(keSharpenEdgeSharpness));
-            ASSERT_TRUE(PumpUntil([&] { return m_panel->GetTimer() == 0 && d.View()->GetViewTimer() == 0; }));
-            if (c.back)
-            {
-                EXPECT_EQ(serial, m_command.GetRunSerial()) << c.what;
-                EXPECT_EQ(before, m_command.Int(keSharpenEdgeSharpness));
-            }
-            else
-            {
-                EXPECT_EQ(serial + 1, m_command.GetRunSerial()) << c.what;
-                EXPECT_EQ(before + 10, m_command.Int(keSharpenEdgeSharpness));
-                ASSERT_TRUE(FirstRunDone());
-            }
-        });
-    }
-}
-
-TEST_F(SharpenDlgTest, RadiusIsNeverBelowOneFromTheRegistryAPresetOrTyping)
-{
-    m_command.SetInt(keSharpenRadius, 0);
-    {
-        std::ofstream preset(m_folder + "Zero.preset");
-        preset << kTestSetName << "\n\tRadius : 0\n\tEdgeSharpness : 30\n";
-    }
-    Run([&](CTestSharpenDlg& d) {
-        // The stored 0 is shown as 1 and the run uses 1.
-        EXPECT_EQ(1, m_panel->GetCopy(keGroupRadius));
-        EXPECT_EQ(1, m_command.Int(keSharpenRadius));
-        EXPECT_EQ("1", Edit(keGroupRadius)->GetWindowText());
-        ASSERT_TRUE(FirstRunDone());
-
-        // Typed 0 stays 1.
-        CSEditCtrl* edit = Edit(keGroupRadius);
-        edit->SetWindowText("0");
-        edit->SendMessage(WM_TIMER, CSEditCtrl::kCommitTimer);
-        EXPECT_EQ("1", edit->GetWindowText());
-        EXPECT_EQ(1, m_panel->GetCopy(keGroupRadius));
-
-        // A preset's 0 too.
-        m_command.SetInt(keSharpenRadius, 4);
-        m_panel->RefreshControls();
-        CWnd* combo = d.GetDlgItem(kPresetComboId);
-        const int index = static_cast<int>(::SendMessageA(combo->GetSafeHwnd(), CB_FINDSTRINGEXACT,
-                                                          static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Zero")));
-        ASSERT_GT(index, 0);
-        combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index));
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(kPresetComboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-        EXPECT_EQ(30, m_command.Int(keSharpenEdgeSharpness));
-        EXPECT_EQ(1, m_command.Int(keSharpenRadius));
-        EXPECT_EQ(1, m_panel->GetCopy(keGroupRadius));
-        EXPECT_EQ("1", Edit(keGroupRadius)->GetWindowText());
     });
 }
 
@@ -674,6 +234,10 @@ TEST_F(SharpenDlgTest, CancelDuringTheClosingRunKeepsTheDialogOpen)
         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
         ASSERT_TRUE(d.IsClosing());
         ASSERT_TRUE(m_command.IsBusy());
+        // The view's request for its visible part does not replace the closing run.
+        const uint32_t closingRun = m_command.GetRunSerial();
+        m_panel->SendMessage(WM_STARTPREVIEW);
+        EXPECT_EQ(closingRun, m_command.GetRunSerial());
         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
         EXPECT_TRUE(d.ContinueModal());
         // Its failed message brings the panel and presets back.
@@ -732,103 +296,170 @@ TEST_F(SharpenDlgTest, HelpOpensThePageBesideTheModuleQuoted)
     });
 }
 
-TEST_F(SharpenDlgTest, ANewNoiseSampleRunsOnlyWhenItsDeviationDiffers)
+TEST_F(SharpenDlgTest, TemplatesHoldTheirControlsInPlace)
 {
-    const CModalStep press = [](CWnd& modal) {
-        auto* picker = dynamic_cast<CNoiseSampleDlg*>(&modal);
-        if (!picker)
-            return false;
-        if (!picker->IsDragging() && g_modalTicks > 10)
-            picker->PostMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(Centre(picker->GetSquare()).x, Centre(picker->GetSquare()).y));
-        return picker->IsDragging();
-    };
-    const CModalStep moveFar = [](CWnd& modal) {
-        modal.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 5));
-        return true;
-    };
-    const CModalStep release = [](CWnd& modal) {
-        auto* picker = dynamic_cast<CNoiseSampleDlg*>(&modal);
-        const POINT p = Centre(picker->GetSquare());
-        modal.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-        return true;
-    };
-    struct Case
+    struct Row
     {
-        const char* what;
-        bool move;
+        int id;  // -1: a label, found by its text
+        const char* windowClass;
+        const char* text;
+        int x, y, cx, cy;
+        DWORD set;      // style bits that must be set
+        DWORD cleared;  // and those that must not
     };
-    for (const Case& c : {Case{"press and release", false}, Case{"moved", true}})
+    struct Table
     {
-        MakeImage(600, 400, keFormatBGR);
-        Run([&](CTestSharpenDlg& d) {
-            ASSERT_TRUE(FirstRunDone());
-            const uint32_t serial = m_command.GetRunSerial();
-            const RECT before = m_panel->GetSampleRect();
-            const float level = m_panel->GetNoiseLevelCopy();
-            std::vector<CModalStep> steps = {press};
-            if (c.move)
-                steps.push_back(moveFar);
-            steps.push_back(release);
-            WithModalSteps(steps, [&] { m_panel->GetNoiseSampleButton().SendMessage(WM_LBUTTONDOWN, 0, 0); });
-            const RECT after = m_panel->GetSampleRect();
-            const bool same = before.left == after.left && before.top == after.top;
-            EXPECT_EQ(!c.move, same) << c.what;
-            if (!c.move)
-            {
-                EXPECT_EQ(level, m_panel->GetNoiseLevelCopy());
-                EXPECT_EQ(0u, m_panel->GetTimer()) << c.what;
-            }
+        UINT id;
+        int cx, cy;
+        DWORD style;
+        std::vector<Row> rows;
+    };
+    const DWORD popup = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    const Table tables[] = {
+        {kSharpenDlgId, 449, 257, popup,
+         {
+             {1, "BUTTON", "OK", 391, 7, 56, 11, BS_DEFPUSHBUTTON, 0},
+             {2, "BUTTON", "Cancel", 391, 19, 56, 11, 0, 0},
+             {3002, "STATIC", "", 24, 7, 290, 230, 0, 0},
+             {3003, "STATIC", "", 4, 7, 13, 225, 0, 0},
+             {3013, "msctls_progress32", "", 32, 239, 60, 11, 0, 0},
+             {1001, "STATIC", "", 4, 239, 24, 11, 0, 0},
+             {1002, "STATIC", "", 94, 239, 220, 11, 0, 0},
+             {32651, "BUTTON", "Help", 391, 32, 56, 11, 0, 0},
+             {1005, "STATIC", "", 317, 82, 129, 168, 0, WS_VISIBLE},
+             {1007, "BUTTON", "Button3", 412, 64, 15, 14, 0, 0},
+             {1008, "BUTTON", "Button3", 431, 64, 15, 14, 0, 0},
+             {1009, "STATIC", "Presets:", 324, 56, 42, 8, 0, 0},
+             {1006, "COMBOBOX", "", 324, 65, 81, 84, CBS_DROPDOWNLIST, 0},
+             {1019, "Static", "", 324, 7, 57, 49, SS_NOTIFY, 0},
+         }},
+        {kSharpenPanelId, 150, 267, WS_CHILD,
+         {
+             {-1, "STATIC", "&Radius:", 13, 10, 25, 8, 0, 0},
+             {3022, "EDIT", "", 105, 10, 29, 14, 0, 0},
+             {3023, "STATIC", "Static", 4, 25, 137, 8, 0, 0},
+             {3024, "BUTTON", "Adjust", 4, 43, 141, 83, BS_GROUPBOX, 0},
+             {3025, "EDIT", "", 105, 55, 29, 14, 0, 0},
+             {3026, "STATIC", "Static", 9, 55, 34, 23, 0, 0},
+             {3027, "STATIC", "Static", 47, 72, 94, 8, 0, 0},
+             {-1, "STATIC", "&Edge sharpness:", 47, 55, 54, 8, 0, 0},
+             {3029, "STATIC", "Static", 9, 91, 34, 23, 0, 0},
+             {-1, "STATIC", "&Line contrast:", 47, 91, 44, 8, 0, 0},
+             {3028, "EDIT", "", 105, 91, 29, 14, 0, 0},
+             {3030, "STATIC", "Static", 47, 110, 94, 8, 0, 0},
+             {3031, "BUTTON", "", 4, 134, 141, 75, BS_GROUPBOX, 0},
+             {3032, "BUTTON", "Prevent noise amplification", 13, 134, 99, 8, BS_AUTOCHECKBOX, 0},
+             {3033, "STATIC", "", 9, 150, 34, 30, WS_BORDER, 0},
+             {3034, "EDIT", "", 105, 150, 29, 14, 0, 0},
+             {3035, "STATIC", "Static", 47, 168, 94, 8, 0, 0},
+             {3036, "STATIC", "%", 136, 150, 8, 8, 0, 0},
+             {3039, "STATIC", "&Noise level:", 47, 150, 38, 8, 0, 0},
+             {3037, "STATIC", "Click to select noise sample", 47, 189, 88, 8, 0, 0},
+             {3038, "BUTTON", "", 13, 185, 18, 16, 0, 0},
+             {3006, "BUTTON", "Apply", 115, 243, 21, 11, 0, WS_VISIBLE},
+             {3041, "BUTTON", "Remove JPEG Artefacts", 13, 216, 111, 10, BS_AUTOCHECKBOX, 0},
+         }},
+    };
+    for (const Table& table : tables)
+    {
+        const CTemplate t = ReadTemplate(m_module, table.id);
+        EXPECT_EQ(table.cx, t.cx) << table.id;
+        EXPECT_EQ(table.cy, t.cy) << table.id;
+        EXPECT_EQ(table.style, t.style & table.style) << table.id;
+        EXPECT_EQ(8, t.pointSize) << table.id;
+        EXPECT_EQ("Microsoft Sans Serif", t.font) << table.id;
+        // The two "%" labels without an id, and nothing else besides the table.
+        const size_t unnamed = table.id == kSharpenPanelId ? 2 : 0;
+        EXPECT_EQ(table.rows.size() + unnamed, t.items.size()) << table.id;
+        for (const Row& row : table.rows)
+        {
+            const CTemplateItem* item = FindItem(t, row.id, row.text);
+            ASSERT_NE(nullptr, item) << table.id << " " << row.id << " " << row.text;
+            // Class names are not case-sensitive (the resource compiler stores them upper-case).
+            EXPECT_EQ(0, _stricmp(row.windowClass, item->windowClass.c_str())) << row.id << " " << item->windowClass;
+            EXPECT_EQ(row.text, item->text) << row.id;
+            EXPECT_EQ(row.x, item->x) << row.id;
+            EXPECT_EQ(row.y, item->y) << row.id;
+            EXPECT_EQ(row.cx, item->cx) << row.id;
+            EXPECT_EQ(row.cy, item->cy) << row.id;
+            if (row.set == BS_GROUPBOX || row.set == BS_AUTOCHECKBOX || row.set == BS_DEFPUSHBUTTON)
+                EXPECT_EQ(row.set, item->style & BS_TYPEMASK) << row.id;
             else
-            {
-                EXPECT_NE(level, m_panel->GetNoiseLevelCopy());
-                ASSERT_TRUE(PumpUntil([&] { return m_command.GetRunSerial() == serial + 1; })) << c.what;
-                float stored = 0.0f;
-                m_command.GetParameters().FindById(keSharpenNoiseLevel)->GetFloat(stored);
-                EXPECT_EQ(m_panel->GetNoiseLevelCopy(), stored);
-            }
-            ASSERT_TRUE(PumpUntil([&] { return m_panel->GetTimer() == 0 && d.View()->GetViewTimer() == 0; }));
-            if (!c.move)
-            {
-                EXPECT_EQ(serial, m_command.GetRunSerial()) << c.what;
-            }
-        });
+                EXPECT_EQ(row.set, item->style & row.set) << row.id;
+            EXPECT_EQ(0u, item->style & row.cleared) << row.id;
+        }
     }
 }
 
-TEST_F(SharpenDlgTest, SavePresetWritesTheValuesShown)
+namespace
 {
-    Run([&](CTestSharpenDlg& d) {
-        ASSERT_TRUE(FirstRunDone());
-        const int32_t edge = m_command.Int(keSharpenEdgeSharpness) + 17;
-        MoveSlider(keGroupEdgeSharpness, edge);
-        ASSERT_NE(0u, m_panel->GetTimer());
-        const CModalStep name = [](CWnd& modal) {
-            if (!dynamic_cast<CSavePresetDlg*>(&modal))
-                return false;
-            modal.SetDlgItemText(kPresetNameEditId, "Shown");
-            modal.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
-            return true;
-        };
-        WithModalSteps({name}, [&] { d.SendMessage(WM_COMMAND, MAKEWPARAM(kPresetSaveId, BN_CLICKED)); });
-        std::ifstream file(m_folder + "Shown.preset");
-        std::stringstream text;
-        text << file.rdbuf();
-        EXPECT_NE(std::string::npos, text.str().find("EdgeSharpness : " + std::to_string(edge))) << text.str();
-        EXPECT_EQ(edge, m_command.Int(keSharpenEdgeSharpness));
-    });
+
+RECT g_runnerWindow;
+double g_runnerZoom;
+double g_runnerFitZoom;
+bool g_runnerPresets;
+
+// Notes what the runner's dialog shows, then cancels it.
+void CALLBACK InspectAndCancel(HWND, UINT, UINT_PTR, DWORD)
+{
+    try
+    {
+        auto* dialog = dynamic_cast<CSharpenDlg*>(AfxGetModalWindow());
+        if (!dialog || !dialog->GetView())
+            return;
+        g_runnerWindow = dialog->GetWindowRect();
+        g_runnerZoom = dialog->GetView()->GetZoom();
+        g_runnerFitZoom = dialog->GetView()->GetFitZoom();
+        g_runnerPresets = dialog->GetDlgItem(kPresetComboId) != nullptr;
+        dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+    }
+    catch (...)
+    {
+    }
 }
 
-TEST_F(SharpenDlgTest, ToolTipsAreTheStringsOfTheControlIds)
+}  // namespace
+
+TEST_F(SharpenDlgTest, TheRunnerIsRegisteredAndBuildsTheDialogFromTheRequest)
 {
-    Run([&](CTestSharpenDlg&) {
-        EXPECT_EQ("Line amplitude\nLine amplitude", m_panel->GetTooltipText(kContrastSliderId));
-        for (int id : {kApplyButtonId, kRadiusEditId, kRadiusSliderId, kEdgeEditId, kEdgeGraphId, kEdgeSliderId,
-                       kContrastEditId, kContrastGraphId, kPreventNoiseId, kNoiseThumbId, kNoiseFactorEditId,
-                       kNoiseFactorSliderId, kNoiseSampleButtonId, kRemoveJpegId, kPresetComboId, kPresetSaveId,
-                       kPresetDeleteId, static_cast<int>(kPreviewHelpId), static_cast<int>(kToolZoom),
-                       static_cast<int>(kToolPan)})
-            EXPECT_FALSE(m_panel->GetTooltipText(id).empty()) << id;
-    });
+    EXPECT_EQ(&RunSharpenDialog, GetFilterDialog());
+    CFilterDialogRequest request;
+    EXPECT_EQ(-1, RunSharpenDialog(request));
+
+    request.command = &m_command;
+    request.adapter = &m_adapter;
+    request.width = 820;
+    request.height = 610;
+    struct Case
+    {
+        int width, height;
+        bool enlarged;  // smaller than the view: fitted; larger: never below 100 %
+    };
+    for (const Case& c : {Case{300, 200, true}, Case{2000, 1600, false}})
+    {
+        MakeImage(c.width, c.height, keFormatBGR);
+        g_runnerWindow = RECT{};
+        g_runnerZoom = 0.0;
+        g_runnerFitZoom = 0.0;
+        g_runnerPresets = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectAndCancel);
+        EXPECT_EQ(IDCANCEL, RunSharpenDialog(request)) << c.width;
+        KillTimer(nullptr, timer);
+        EXPECT_LE(820, g_runnerWindow.right - g_runnerWindow.left) << c.width;
+        EXPECT_LE(610, g_runnerWindow.bottom - g_runnerWindow.top) << c.width;
+        if (c.enlarged)
+        {
+            EXPECT_GT(g_runnerFitZoom, 1.0);
+            EXPECT_EQ(g_runnerFitZoom, g_runnerZoom);
+        }
+        else
+        {
+            EXPECT_LT(g_runnerFitZoom, 1.0);
+            EXPECT_EQ(1.0, g_runnerZoom);
+        }
+        EXPECT_TRUE(g_runnerPresets) << c.width;
+    }
+    EXPECT_EQ(0, m_command.GetSaveFlag());
 }
 
 #endif
