@@ -498,7 +498,8 @@ void CSharpenRowWorker::NetworkScale(int i, int y)
 
     if (m_sse2)
     {
-        SortColumnsSse2(m_sort[i], rows, a, columns, m_sorted);
+        if (!SortColumnsFixedSse2(a, rows, columns, m_sorted))
+            SortColumnsSse2(m_sort[i], rows, a, columns, m_sorted);
     }
     else
     {
@@ -526,7 +527,8 @@ void CSharpenRowWorker::NetworkScale(int i, int y)
 
     if (m_sse2)
     {
-        SelectWindowsSse2(m_select[i], m_sorted, a, half, columns, m_minima[i], m_medians[i], m_maxima[i]);
+        if (!SelectWindowsFixedSse2(a, m_sorted, columns, m_minima[i], m_medians[i], m_maxima[i]))
+            SelectWindowsSse2(m_select[i], m_sorted, a, half, columns, m_minima[i], m_medians[i], m_maxima[i]);
         return;
     }
     uint8_t in[kSharpenNetworkMaxWindow * kSharpenNetworkMaxWindow];

@@ -6,7 +6,8 @@
 // own that, row by row, fills the minimum, median and maximum of every
 // scale's window at every column and turns them into output bytes. The
 // histogram rows are the reference; windows up to kSharpenNetworkMaxWindow
-// take comparator networks (SSE2 where the build has it), larger ones
+// take comparator networks (SSE2 where the build has it, unrolled for the
+// common windows 3 and 5), larger ones
 // separable SSE2 minima and maxima and a median histogram split by row
 // parity (two chains of bin updates instead of one), or, from
 // kSharpenStripeMinWindow, constant-time medians of a chunk of rows at a time.
@@ -130,6 +131,12 @@ bool SharpenNetworksHaveSse2();
 // sorted[r][x] for x = 0 .. columns - 1.
 void SortColumnsSse2(const CSharpenNetwork& sort, const uint8_t* const* rows, int a, int columns,
                      uint8_t* const* sorted);
+// SortColumnsSse2 and SelectWindowsSse2 (rank a^2 / 2) for windows 3 and 5
+// by the unrolled networks; false, doing nothing, for other windows or
+// without SSE2.
+bool SortColumnsFixedSse2(int a, const uint8_t* const* rows, int columns, uint8_t* const* sorted);
+bool SelectWindowsFixedSse2(int a, const uint8_t* const* sorted, int columns, uint8_t* minima, uint8_t* medians,
+                            uint8_t* maxima);
 // Minimum, rank value and maximum of every window of sorted columns:
 // window x reads sorted[r][x - half + j]; blocks of 16 columns (columns >= 16).
 void SelectWindowsSse2(const CSharpenNetwork& select, const uint8_t* const* sorted, int a, int half, int columns,

@@ -2,6 +2,12 @@
 // unaligned loads and stores only.
 #include "filter/SharpenPlaneRows.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+#include "filter/SharpenPlaneFixedNetworks.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,6 +32,36 @@ inline void RunOps(const CSharpenNetwork& network, __m128i* slots)
     }
 }
 
+// The fixed networks, unrolled: every slot index is a constant, so the
+// slots are registers (or the compiler's own spills).
+template <const CSharpenFixedOp* Ops, size_t I>
+inline void FixedStep(__m128i* slots)
+{
+    constexpr CSharpenFixedOp op = Ops[I];
+    const __m128i a = slots[op.a];
+    const __m128i b = slots[op.b];
+    if (op.kind != CSharpenNetwork::keOpMax)
+        slots[op.low] = _mm_min_epu8(a, b);
+    if (op.kind != CSharpenNetwork::keOpMin)
+        slots[op.high] = _mm_max_epu8(a, b);
+}
+
+template <const CSharpenFixedOp* Ops, size_t... I>
+inline void RunFixed(__m128i* slots, std::index_sequence<I...>)
+{
+    (FixedStep<Ops, I>(slots), ...);
+}
+
+inline __m128i Load16(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store16(uint8_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
 // Block starts covering 0 .. columns - 1; the last block overlaps the one
 // before it (the same columns are computed again to the same bytes).
 template <class Block>
@@ -37,7 +73,79 @@ void ForEachBlock(int columns, Block block)
         block(columns - 16);
 }
 
+// Sorts of A rows and selections over A sorted columns by the fixed tables.
+template <int A, int Slots, const CSharpenFixedOp* Ops, size_t Count, const uint8_t* In, const uint8_t* Out>
+struct CFixedRows
+{
+    template <size_t... R>
+    static void SortBlock(const uint8_t* const* rows, int x, uint8_t* const* sorted, std::index_sequence<R...>)
+    {
+        __m128i slots[Slots];
+        ((slots[In[R]] = Load16(rows[R] + x)), ...);
+        RunFixed<Ops>(slots, std::make_index_sequence<Count>());
+        (Store16(sorted[R] + x, slots[Out[R]]), ...);
+    }
+
+    // Input j x A + r is rank r of column x - half + j.
+    template <size_t... K>
+    static void SelectBlock(const uint8_t* const* sorted, int x, uint8_t* minima, uint8_t* medians,
+                            uint8_t* maxima, std::index_sequence<K...>)
+    {
+        constexpr int half = A / 2;
+        __m128i slots[Slots];
+        ((slots[In[K]] = Load16(sorted[K % A] + x - half + static_cast<int>(K / A))), ...);
+        RunFixed<Ops>(slots, std::make_index_sequence<Count>());
+        Store16(minima + x, slots[Out[0]]);
+        Store16(medians + x, slots[Out[1]]);
+        Store16(maxima + x, slots[Out[2]]);
+    }
+
+    static void Sort(const uint8_t* const* rows, int columns, uint8_t* const* sorted)
+    {
+        ForEachBlock(columns, [&](int x) { SortBlock(rows, x, sorted, std::make_index_sequence<A>()); });
+    }
+
+    static void Select(const uint8_t* const* sorted, int columns, uint8_t* minima, uint8_t* medians, uint8_t* maxima)
+    {
+        ForEachBlock(columns, [&](int x) {
+            SelectBlock(sorted, x, minima, medians, maxima, std::make_index_sequence<A * A>());
+        });
+    }
+};
+
+using CSort3 = CFixedRows<3, kSharpenSort3Slots, kSharpenSort3Ops, std::size(kSharpenSort3Ops), kSharpenSort3Inputs,
+                          kSharpenSort3Outputs>;
+using CSort5 = CFixedRows<5, kSharpenSort5Slots, kSharpenSort5Ops, std::size(kSharpenSort5Ops), kSharpenSort5Inputs,
+                          kSharpenSort5Outputs>;
+using CSelect3 = CFixedRows<3, kSharpenSelect3Slots, kSharpenSelect3Ops, std::size(kSharpenSelect3Ops),
+                            kSharpenSelect3Inputs, kSharpenSelect3Outputs>;
+using CSelect5 = CFixedRows<5, kSharpenSelect5Slots, kSharpenSelect5Ops, std::size(kSharpenSelect5Ops),
+                            kSharpenSelect5Inputs, kSharpenSelect5Outputs>;
+
 }  // namespace
+
+bool SortColumnsFixedSse2(int a, const uint8_t* const* rows, int columns, uint8_t* const* sorted)
+{
+    if (a == 3)
+        CSort3::Sort(rows, columns, sorted);
+    else if (a == 5)
+        CSort5::Sort(rows, columns, sorted);
+    else
+        return false;
+    return true;
+}
+
+bool SelectWindowsFixedSse2(int a, const uint8_t* const* sorted, int columns, uint8_t* minima, uint8_t* medians,
+                            uint8_t* maxima)
+{
+    if (a == 3)
+        CSelect3::Select(sorted, columns, minima, medians, maxima);
+    else if (a == 5)
+        CSelect5::Select(sorted, columns, minima, medians, maxima);
+    else
+        return false;
+    return true;
+}
 
 bool SharpenNetworksHaveSse2()
 {
@@ -116,6 +224,16 @@ void WindowExtremesSse2(const uint8_t* columnMinima, const uint8_t* columnMaxima
 }
 
 #else
+
+bool SortColumnsFixedSse2(int, const uint8_t* const*, int, uint8_t* const*)
+{
+    return false;
+}
+
+bool SelectWindowsFixedSse2(int, const uint8_t* const*, int, uint8_t*, uint8_t*, uint8_t*)
+{
+    return false;
+}
 
 void ColumnExtremesSse2(const uint8_t* const*, int, int, uint8_t*, uint8_t*) {}
 

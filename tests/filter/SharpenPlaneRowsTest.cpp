@@ -2,6 +2,7 @@
 // against sorting, SSE2 and scalar statistics against the histograms, the
 // output tables against the formula, bands against one thread.
 #include "filter/SharpenPlaneBands.h"
+#include "filter/SharpenPlaneFixedNetworks.h"
 #include "filter/SharpenPlaneNetwork.h"
 #include "filter/SharpenPlaneRows.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -62,6 +64,109 @@ TEST(SharpenNetworkTest, SortsAndSelectsLikeSorting)
                 ASSERT_EQ(out[2], in.back()) << side;
             }
         }
+}
+
+TEST(SharpenNetworkTest, FixedTablesAreTheBuiltNetworks)
+{
+    struct Fixed
+    {
+        int a;
+        bool select;
+        const CSharpenFixedOp* ops;
+        size_t count;
+        const uint8_t* inputs;
+        size_t inputCount;
+        const uint8_t* outputs;
+        size_t outputCount;
+        int slots;
+    };
+    const Fixed tables[] = {
+        {3, false, kSharpenSort3Ops, std::size(kSharpenSort3Ops), kSharpenSort3Inputs, std::size(kSharpenSort3Inputs),
+         kSharpenSort3Outputs, std::size(kSharpenSort3Outputs), kSharpenSort3Slots},
+        {5, false, kSharpenSort5Ops, std::size(kSharpenSort5Ops), kSharpenSort5Inputs, std::size(kSharpenSort5Inputs),
+         kSharpenSort5Outputs, std::size(kSharpenSort5Outputs), kSharpenSort5Slots},
+        {3, true, kSharpenSelect3Ops, std::size(kSharpenSelect3Ops), kSharpenSelect3Inputs,
+         std::size(kSharpenSelect3Inputs), kSharpenSelect3Outputs, std::size(kSharpenSelect3Outputs),
+         kSharpenSelect3Slots},
+        {5, true, kSharpenSelect5Ops, std::size(kSharpenSelect5Ops), kSharpenSelect5Inputs,
+         std::size(kSharpenSelect5Inputs), kSharpenSelect5Outputs, std::size(kSharpenSelect5Outputs),
+         kSharpenSelect5Slots},
+    };
+    for (const Fixed& t : tables)
+    {
+        CSharpenNetwork built;
+        ASSERT_TRUE(t.select ? built.BuildWindowSelect(t.a, t.a * t.a / 2) : built.BuildSort(t.a));
+        EXPECT_EQ(built.SlotCount(), t.slots) << t.a;
+        EXPECT_EQ(built.InputSlots(), std::vector<uint16_t>(t.inputs, t.inputs + t.inputCount)) << t.a;
+        EXPECT_EQ(built.OutputSlots(), std::vector<uint16_t>(t.outputs, t.outputs + t.outputCount)) << t.a;
+        ASSERT_EQ(built.Ops().size(), t.count) << t.a;
+        for (size_t i = 0; i < t.count; ++i)
+        {
+            const CSharpenNetwork::COp& op = built.Ops()[i];
+            const CSharpenFixedOp& fixed = t.ops[i];
+            ASSERT_TRUE(op.a == fixed.a && op.b == fixed.b && op.kind == fixed.kind &&
+                        (op.kind == CSharpenNetwork::keOpMax || op.low == fixed.low) &&
+                        (op.kind == CSharpenNetwork::keOpMin || op.high == fixed.high))
+                << "window " << t.a << " op " << i;
+        }
+    }
+}
+
+TEST(SharpenPlaneRowsTest, UnrolledNetworksGiveTheInterpretedRows)
+{
+    if (!SharpenNetworksHaveSse2())
+        GTEST_SKIP() << "no SSE2 rows in this build";
+    CSeededRandom random(35);
+    constexpr int kMargin = 8;
+    for (int a : {3, 5})
+    {
+        CSharpenNetwork sort;
+        CSharpenNetwork select;
+        ASSERT_TRUE(sort.BuildSort(a) && select.BuildWindowSelect(a, a * a / 2));
+        for (int columns = 16; columns <= 64; ++columns)
+        {
+            // Rows at every offset from a 16-byte boundary.
+            std::vector<std::vector<uint8_t>> cells(static_cast<size_t>(a));
+            std::vector<const uint8_t*> rows;
+            for (int r = 0; r < a; ++r)
+            {
+                cells[r].resize(static_cast<size_t>(columns) + 16);
+                for (uint8_t& v : cells[r])
+                    v = static_cast<uint8_t>(columns % 3 == 0 ? 100 + random.Below(3) : random.Below(256));
+                rows.push_back(cells[r].data() + (columns + r) % 16);
+            }
+            const size_t stride = static_cast<size_t>(columns) + 2 * kMargin;
+            std::vector<uint8_t> expected(stride * a, 0);
+            std::vector<uint8_t> actual(stride * a, 0);
+            std::vector<uint8_t*> expectedRows;
+            std::vector<uint8_t*> actualRows;
+            for (int r = 0; r < a; ++r)
+            {
+                expectedRows.push_back(expected.data() + stride * r + kMargin);
+                actualRows.push_back(actual.data() + stride * r + kMargin);
+            }
+            SortColumnsSse2(sort, rows.data(), a, columns, expectedRows.data());
+            ASSERT_TRUE(SortColumnsFixedSse2(a, rows.data(), columns, actualRows.data()));
+            ASSERT_EQ(actual, expected) << "window " << a << " columns " << columns;
+
+            // The margins as the engine fills them; then every window of the row.
+            for (int r = 0; r < a; ++r)
+                for (int m = 1; m <= kMargin; ++m)
+                {
+                    expectedRows[r][-m] = expectedRows[r][m];
+                    expectedRows[r][columns - 1 + m] = expectedRows[r][columns - 1 - (m % columns)];
+                }
+            std::vector<uint8_t> want(3 * static_cast<size_t>(columns));
+            std::vector<uint8_t> got(3 * static_cast<size_t>(columns));
+            std::vector<const uint8_t*> sorted(expectedRows.begin(), expectedRows.end());
+            SelectWindowsSse2(select, sorted.data(), a, a / 2, columns, want.data(), want.data() + columns,
+                              want.data() + 2 * columns);
+            ASSERT_TRUE(SelectWindowsFixedSse2(a, sorted.data(), columns, got.data(), got.data() + columns,
+                                               got.data() + 2 * columns));
+            ASSERT_EQ(got, want) << "window " << a << " columns " << columns;
+        }
+    }
+    EXPECT_FALSE(SortColumnsFixedSse2(7, nullptr, 16, nullptr));
 }
 
 // A plane whose rows start at every offset from a 16-byte boundary.
