@@ -243,6 +243,11 @@ bool CSharpenPixelTables::Build(const CSharpenScales& scales)
         detail[dv + 255] = static_cast<int32_t>(dv * gain);
         far[dv + 255] = static_cast<float>(dv * dv) > scales.thresholdSquared ? 1 : 0;
     }
+    // far grows with |dv|.
+    nearestFar = 256;
+    for (int dv = 255; dv >= 0; --dv)
+        if (far[dv + 255] != 0)
+            nearestFar = dv;
     std::free(block);
     block = nullptr;
     for (uint8_t*& b : base)
@@ -630,6 +635,8 @@ void OutputRow(const CSharpenScales& scales, const CSharpenPixelTables& tables, 
 
 void CSharpenRowWorker::Output(int y, uint8_t* out) const
 {
+    if (m_sse2 && OutputRowSse2(m_scales, m_tables, m_source[y], m_minima, m_medians, m_maxima, m_columns, out))
+        return;
     if (m_scales.thresholdSquared < 0.0f)
         OutputRow<false>(m_scales, m_tables, m_source[y], m_minima, m_medians, m_maxima, m_columns, out);
     else

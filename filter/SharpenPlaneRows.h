@@ -7,10 +7,10 @@
 // scale's window at every column and turns them into output bytes. The
 // histogram rows are the reference; windows up to kSharpenNetworkMaxWindow
 // take comparator networks (SSE2 where the build has it, unrolled for the
-// common windows 3 and 5), larger ones
-// separable SSE2 minima and maxima and a median histogram split by row
-// parity (two chains of bin updates instead of one), or, from
-// kSharpenStripeMinWindow, constant-time medians of a chunk of rows at a time.
+// common windows 3 and 5), larger ones separable SSE2 minima and maxima and
+// constant-time medians of a chunk of rows at a time, or, beyond what those
+// count, a median histogram split by row parity (two chains of bin updates
+// instead of one). With SSE2 the output step takes eight pixels at a time.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,8 @@
 constexpr int kSharpenNetworkMaxWindow = 7;
 // Slots the SSE2 rows keep on the stack.
 constexpr int kSharpenNetworkMaxSlots = 256;
-// Windows from this one take the constant-time median, kSharpenChunkRows rows at a time.
+// Windows from this one (every one the networks leave) take the
+// constant-time median, kSharpenChunkRows rows at a time.
 constexpr int kSharpenStripeMinWindow = 8;
 constexpr int kSharpenChunkRows = 64;
 
@@ -42,10 +43,11 @@ struct CSharpenPixelTables
 {
     int32_t detail[511];
     uint8_t far[511];
+    int32_t nearestFar;                // the smallest |dv| that is far; 256 when none is
     uint8_t* base[kSharpenMaxScales];  // 256 x 256 each, [m][r]; null beyond S
     uint8_t* block;
 
-    CSharpenPixelTables() : detail(), far(), base(), block(nullptr) {}
+    CSharpenPixelTables() : detail(), far(), nearestFar(256), base(), block(nullptr) {}
     ~CSharpenPixelTables();
     CSharpenPixelTables(const CSharpenPixelTables&) = delete;
     CSharpenPixelTables& operator=(const CSharpenPixelTables&) = delete;
@@ -57,6 +59,13 @@ struct CSharpenPixelTables
 // The output byte from tables (equal to SharpenPixel's).
 uint8_t SharpenPixelFromTables(const CSharpenScales& scales, const CSharpenPixelTables& tables, int value,
                                const int* minima, const int* medians, const int* maxima);
+
+// The output bytes of a row from its statistics rows by the tables, as
+// SharpenPixelFromTables gives them, eight pixels at a time (SSE2); false,
+// doing nothing, for fewer than 8 columns or without SSE2.
+bool OutputRowSse2(const CSharpenScales& scales, const CSharpenPixelTables& tables, const uint8_t* in,
+                   const uint8_t* const* minima, const uint8_t* const* medians, const uint8_t* const* maxima,
+                   int columns, uint8_t* out);
 
 // One band's state: histograms or networks and the rows they fill.
 class CSharpenRowWorker

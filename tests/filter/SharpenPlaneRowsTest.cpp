@@ -293,6 +293,75 @@ TEST(SharpenPlaneRowsTest, TablesGiveTheFormulasBytes)
     }
 }
 
+TEST(SharpenPlaneRowsTest, SseOutputRowsGiveTheTablesBytes)
+{
+    if (!SharpenNetworksHaveSse2())
+        GTEST_SKIP() << "no SSE2 rows in this build";
+    CSeededRandom random(808);
+    struct Setting
+    {
+        int window;
+        double c;
+        double k;
+        double threshold;
+    };
+    // Thresholds off, at zero, between, above every deviation; details far beyond 16 bits.
+    const Setting settings[] = {
+        {3, 3.0, 1.0, -1.0}, {5, 0.0, 0.0, 0.0},  {21, 10.0, 5.0, 6.0},
+        {9, 4.7, 300.0, 2.5}, {7, -3.0, -0.5, 1.0}, {21, 3.0, 1.0, 300.0},
+    };
+    for (const Setting& s : settings)
+    {
+        CSharpenScales scales;
+        PrepareSharpenScales(scales, s.window, s.c, s.k, s.threshold);
+        CSharpenPixelTables tables;
+        ASSERT_TRUE(tables.Build(scales));
+        for (int columns = 8; columns <= 40; ++columns)
+        {
+            std::vector<uint8_t> cells(static_cast<size_t>(columns) * 11 + 16);
+            uint8_t* in = cells.data() + columns % 16;
+            uint8_t* out = in + columns;
+            const uint8_t* minima[3];
+            const uint8_t* medians[3];
+            const uint8_t* maxima[3];
+            for (int i = 0; i < scales.scaleCount; ++i)
+            {
+                uint8_t* row = in + static_cast<size_t>(columns) * (2 + 3 * i);
+                for (int x = 0; x < columns; ++x)
+                {
+                    int v[3] = {random.Below(256), random.Below(256), random.Below(256)};
+                    if (x % 5 == 0)
+                        v[2] = v[0];
+                    std::sort(v, v + 3);
+                    row[x] = static_cast<uint8_t>(v[0]);
+                    row[columns + x] = static_cast<uint8_t>(v[1]);
+                    row[2 * columns + x] = static_cast<uint8_t>(v[2]);
+                }
+                minima[i] = row;
+                medians[i] = row + columns;
+                maxima[i] = row + 2 * columns;
+            }
+            for (int x = 0; x < columns; ++x)
+            {
+                // Values near the medians as well as anywhere.
+                const int near = medians[x % scales.scaleCount][x] + random.Below(7) - 3;
+                in[x] = static_cast<uint8_t>(x % 3 == 0 ? random.Below(256) : std::min(255, std::max(0, near)));
+            }
+            ASSERT_TRUE(OutputRowSse2(scales, tables, in, minima, medians, maxima, columns, out));
+            for (int x = 0; x < columns; ++x)
+            {
+                int lows[3];
+                int middles[3];
+                int highs[3];
+                for (int i = 0; i < scales.scaleCount; ++i)
+                    lows[i] = minima[i][x], middles[i] = medians[i][x], highs[i] = maxima[i][x];
+                ASSERT_EQ(out[x], SharpenPixelFromTables(scales, tables, in[x], lows, middles, highs))
+                    << "window " << s.window << " columns " << columns << " x " << x;
+            }
+        }
+    }
+}
+
 TEST(SharpenPlaneRowsTest, BandsGiveOneThreadsBytes)
 {
     CSeededRandom random(5);
