@@ -337,14 +337,16 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
       m_block(nullptr)
 {
     const int count = scales.scaleCount;
-    // Networks where the window is small; SSE2 rows need 16 columns.
+    // Networks where the window is small; SSE2 rows need 16 columns, and
+    // leave the windows from kSharpenStripeMinWindow to constant-time medians.
     m_sse2 = path == keSharpenStatsAuto && SharpenNetworksHaveSse2() && columns >= 16;
     const bool networks = m_sse2 || path == keSharpenStatsNetwork;
+    const int networkMax = m_sse2 ? kSharpenStripeMinWindow - 1 : kSharpenNetworkMaxWindow;
     int widestNetwork = 0;
     for (int i = 0; i < count; ++i)
     {
         const int a = scales.windows[i];
-        if (!networks || a > kSharpenNetworkMaxWindow)
+        if (!networks || a > networkMax)
             continue;
         if (!m_sort[i].BuildSort(a) || !m_select[i].BuildWindowSelect(a, a * a / 2) ||
             m_sort[i].SlotCount() > kSharpenNetworkMaxSlots || m_select[i].SlotCount() > kSharpenNetworkMaxSlots)

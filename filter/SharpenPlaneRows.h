@@ -5,12 +5,13 @@
 // caller's thread; then every band of rows has a CSharpenRowWorker of its
 // own that, row by row, fills the minimum, median and maximum of every
 // scale's window at every column and turns them into output bytes. The
-// histogram rows are the reference; windows up to kSharpenNetworkMaxWindow
-// take comparator networks (SSE2 where the build has it, unrolled for the
-// common windows 3 and 5), larger ones separable SSE2 minima and maxima and
-// constant-time medians of a chunk of rows at a time, or, beyond what those
-// count, a median histogram split by row parity (two chains of bin updates
-// instead of one). With SSE2 the output step takes eight pixels at a time.
+// histogram rows are the reference; small windows take comparator networks
+// (up to kSharpenNetworkMaxWindow; with SSE2, unrolled for the common
+// windows 3 and 5, up to 5), larger ones separable SSE2 minima and maxima
+// and constant-time medians of a chunk of rows at a time, or, beyond what
+// those count, a median histogram split by row parity (two chains of bin
+// updates instead of one). With SSE2 the output step takes eight pixels at
+// a time.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +24,9 @@
 constexpr int kSharpenNetworkMaxWindow = 7;
 // Slots the SSE2 rows keep on the stack.
 constexpr int kSharpenNetworkMaxSlots = 256;
-// Windows from this one (every one the networks leave) take the
-// constant-time median, kSharpenChunkRows rows at a time.
-constexpr int kSharpenStripeMinWindow = 8;
+// With SSE2, windows from this one take the constant-time median (faster
+// than the networks of 6 and 7), kSharpenChunkRows rows at a time.
+constexpr int kSharpenStripeMinWindow = 6;
 constexpr int kSharpenChunkRows = 64;
 
 enum ESharpenStatsPath : int
