@@ -106,6 +106,13 @@ void SetFloat(CParameterSet& set, int32_t id, float value)
         parameter->SetFloat(value);
 }
 
+// The level as the parameter would hold it.
+float ClampedNoiseLevel(const CParameterSet& set, float level)
+{
+    const auto* parameter = dynamic_cast<const CFloatParameter*>(set.FindById(keSharpenNoiseLevel));
+    return parameter ? std::min(parameter->GetMaximum(), std::max(parameter->GetMinimum(), level)) : level;
+}
+
 CIntRect ToIntRect(const RECT& r)
 {
     return CIntRect{r.left, r.top, r.right, r.bottom};
@@ -202,10 +209,13 @@ bool CSharpenPanelDlg::OnInitDialog()
         float mean = 0.0f;
         // An image the measurement cannot read keeps the level it had.
         if (MeasureNoise(*kept, ToIntRect(m_sample), &sigma, &mean) == 0)
-        {
             m_noiseLevel = sigma;
-            if (parameters)
-                SetFloat(*parameters, keSharpenNoiseLevel, sigma);
+        // The copy is what the parameter holds (a level above its limit is
+        // cut to it), so the panel timer never takes the two for a change.
+        if (parameters)
+        {
+            SetFloat(*parameters, keSharpenNoiseLevel, m_noiseLevel);
+            m_noiseLevel = ReadFloat(*parameters, keSharpenNoiseLevel);
         }
         try
         {
@@ -418,7 +428,16 @@ bool CSharpenPanelDlg::CanClose()
     if (!(busy && m_runValues == shown && Covers(m_runRect, whole)))
     {
         command->SetPreviewRect(kNoRect);
-        StartRunNow();
+        try
+        {
+            StartRunNow();
+        }
+        catch (...)
+        {
+            // No closing run: the dialog stays as it was.
+            m_owner->SetClosing(false);
+            throw;
+        }
     }
     LockForClosing(true);
     return false;
@@ -592,6 +611,8 @@ void CSharpenPanelDlg::OpenNoiseSample()
         throw CJException(code);
     BuildThumbnail(m_thumb, *kept, m_sample);
     m_thumb.Invalidate(false);
+    if (CParameterSet* parameters = Parameters())
+        sigma = ClampedNoiseLevel(*parameters, sigma);
     if (sigma != m_noiseLevel)
     {
         m_noiseLevel = sigma;

@@ -228,7 +228,8 @@ protected:
     }
 
     // Seeded noise, so that sharpening and the noise measure have work.
-    void MakeImage(int width, int height, int format)
+    // Loud noise spans every byte; its deviation is above NoiseLevel's limit.
+    void MakeImage(int width, int height, int format, bool loud = false)
     {
         CRasterImage& image = *m_adapter.GetSourceImage();
         ASSERT_EQ(0, image.Create(width, height, format).GetCode());
@@ -240,7 +241,7 @@ protected:
             ASSERT_EQ(0, image.LockRow(&row, y).GetCode());
             const std::vector<uint8_t> noise = test_support::RandomBytes(rng, static_cast<size_t>(bytes));
             for (int i = 0; i < bytes; ++i)
-                row[i] = static_cast<uint8_t>(64 + noise[static_cast<size_t>(i)] / 2);
+                row[i] = loud ? noise[static_cast<size_t>(i)] : static_cast<uint8_t>(64 + noise[static_cast<size_t>(i)] / 2);
             image.UnlockRow(y);
         }
         // As the host exchange leaves it: the unfiltered image shares the pixels.

@@ -135,10 +135,20 @@ TEST_F(SharpenPanelTest, GroupChangesRunOnlyWhenAValueDiffersAfterTheTimer)
     {
         const char* what;
         bool back;  // moved and back within the delay
+        bool loud;  // the measured noise level is above the parameter's limit
     };
-    for (const Case& c : {Case{"moved and back", true}, Case{"moved", false}})
+    for (const Case& c : {Case{"moved and back", true, false}, Case{"moved", false, false},
+                          Case{"moved and back, loud noise", true, true}})
     {
+        MakeImage(300, 200, c.loud ? keFormatGrey : keFormatBGR, c.loud);
         Run([&](CTestSharpenDlg& d) {
+            float stored = 0.0f;
+            m_command.GetParameters().FindById(keSharpenNoiseLevel)->GetFloat(stored);
+            EXPECT_EQ(stored, m_panel->GetNoiseLevelCopy()) << c.what;
+            if (c.loud)
+            {
+                EXPECT_EQ(50.0f, stored);
+            }
             ASSERT_TRUE(FirstRunDone());
             const uint32_t serial = m_command.GetRunSerial();
             const int32_t before = m_command.Int(keSharpenEdgeSharpness);
