@@ -71,12 +71,12 @@ void SupersampleRow(void* out, const void* const* rows, const int* xoff, const i
 }
 }  // namespace
 
-void AreaAccumulate_8(uint32_t* acc, const void* values, int count, uint32_t weight)
+void AreaAccumulateRow_8(uint32_t* acc, const void* values, int count, uint32_t weight)
 {
     AccumulateValues<uint8_t>(acc, values, count, weight);
 }
 
-void AreaAccumulate_16(uint32_t* acc, const void* values, int count, uint32_t weight)
+void AreaAccumulateRow_16(uint32_t* acc, const void* values, int count, uint32_t weight)
 {
     AccumulateValues<uint16_t>(acc, values, count, weight);
 }
@@ -250,7 +250,7 @@ int RunArea(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect,
     CKernelRows target(format, keRowWindowWrite);
     if (!source.Setup(src, 4) || !target.Setup(dst, 1))
         return keErrOutOfMemory;
-    const AreaAccumulateFn accumulate = bits == 8 ? AreaAccumulate_8 : AreaAccumulate_16;
+    const AreaAccumulateFn accumulate = bits == 8 ? AreaAccumulateRow_8 : AreaAccumulateRow_16;
 
     CKernelProgress tracker(progress, dstH);
     for (int y = 0; y < dstH; ++y)

@@ -85,68 +85,68 @@ void MergeRow16(void* dst, const int16_t* const* planes, int count, int16_t*)
 
 // ---- Named members ------------------------------------------------------------
 
-void BicubicSplit_C1_8(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C1_8(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow8<1>(p, s, n, t);
 }
-void BicubicSplit_C2_8(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C2_8(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow8<2>(p, s, n, t);
 }
-void BicubicSplit_C3_8(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C3_8(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow8<3>(p, s, n, t);
 }
-void BicubicSplit_C4_8(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C4_8(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow8<4>(p, s, n, t);
 }
-void BicubicSplit_C1_16(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C1_16(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow16<1>(p, s, n, t);
 }
-void BicubicSplit_C2_16(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C2_16(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow16<2>(p, s, n, t);
 }
-void BicubicSplit_C3_16(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C3_16(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow16<3>(p, s, n, t);
 }
-void BicubicSplit_C4_16(int16_t* const* p, const void* s, int n, int16_t* t)
+void BicubicSplitRow_C4_16(int16_t* const* p, const void* s, int n, int16_t* t)
 {
     SplitRow16<4>(p, s, n, t);
 }
 
-void BicubicMerge_C1_8(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C1_8(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow8<1>(d, p, n, t);
 }
-void BicubicMerge_C2_8(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C2_8(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow8<2>(d, p, n, t);
 }
-void BicubicMerge_C3_8(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C3_8(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow8<3>(d, p, n, t);
 }
-void BicubicMerge_C4_8(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C4_8(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow8<4>(d, p, n, t);
 }
-void BicubicMerge_C1_16(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C1_16(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow16<1>(d, p, n, t);
 }
-void BicubicMerge_C2_16(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C2_16(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow16<2>(d, p, n, t);
 }
-void BicubicMerge_C3_16(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C3_16(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow16<3>(d, p, n, t);
 }
-void BicubicMerge_C4_16(void* d, const int16_t* const* p, int n, int16_t* t)
+void BicubicMergeRow_C4_16(void* d, const int16_t* const* p, int n, int16_t* t)
 {
     MergeRow16<4>(d, p, n, t);
 }
@@ -193,14 +193,14 @@ void BicubicRow(int16_t* out, const int16_t* const* planes, const int* columns,
 // ---- Table ------------------------------------------------------------------------
 
 constexpr CBicubicRowEntry BicubicRowTable[] = {
-    {1, 8, BicubicSplit_C1_8, BicubicMerge_C1_8},
-    {2, 8, BicubicSplit_C2_8, BicubicMerge_C2_8},
-    {3, 8, BicubicSplit_C3_8, BicubicMerge_C3_8},
-    {4, 8, BicubicSplit_C4_8, BicubicMerge_C4_8},
-    {1, 16, BicubicSplit_C1_16, BicubicMerge_C1_16},
-    {2, 16, BicubicSplit_C2_16, BicubicMerge_C2_16},
-    {3, 16, BicubicSplit_C3_16, BicubicMerge_C3_16},
-    {4, 16, BicubicSplit_C4_16, BicubicMerge_C4_16},
+    {1, 8, BicubicSplitRow_C1_8, BicubicMergeRow_C1_8},
+    {2, 8, BicubicSplitRow_C2_8, BicubicMergeRow_C2_8},
+    {3, 8, BicubicSplitRow_C3_8, BicubicMergeRow_C3_8},
+    {4, 8, BicubicSplitRow_C4_8, BicubicMergeRow_C4_8},
+    {1, 16, BicubicSplitRow_C1_16, BicubicMergeRow_C1_16},
+    {2, 16, BicubicSplitRow_C2_16, BicubicMergeRow_C2_16},
+    {3, 16, BicubicSplitRow_C3_16, BicubicMergeRow_C3_16},
+    {4, 16, BicubicSplitRow_C4_16, BicubicMergeRow_C4_16},
     {0, 0, nullptr, nullptr},
 };
 

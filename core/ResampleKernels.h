@@ -63,8 +63,8 @@ int ResampleSupersample(CRasterImage* dst, const CRasterImage* src, const CIntRe
 
 // acc[j] += weight x values[j] over count channel values (modulo 2^32).
 using AreaAccumulateFn = void (*)(uint32_t* acc, const void* values, int count, uint32_t weight);
-void AreaAccumulate_8(uint32_t* acc, const void* values, int count, uint32_t weight);
-void AreaAccumulate_16(uint32_t* acc, const void* values, int count, uint32_t weight);
+void AreaAccumulateRow_8(uint32_t* acc, const void* values, int count, uint32_t weight);
+void AreaAccumulateRow_16(uint32_t* acc, const void* values, int count, uint32_t weight);
 
 // out[x][ch] = (sum over the taps of entry x of weight_k x
 // acc[(first + k) c + ch]) >> 16, for count destination pixels; table is a

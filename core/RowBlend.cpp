@@ -119,9 +119,9 @@ OpacityScaleRowFn GetOpacityScaleRowFn(int format)
     switch (format)
     {
     case keFormatBGRA:
-        return OpacityScale_BGRA;
+        return RowBlendOpacityScale_BGRA;
     case keFormatBGRxA:
-        return OpacityScale_BGRxA;
+        return RowBlendOpacityScale_BGRxA;
     default:
         return nullptr;
     }

@@ -15,7 +15,7 @@
 //   9     Xor        M(s, ~ad) + M(d, ~as)               alpha M(as, ~ad) + M(ad, ~as)
 // Straight-alpha halves of sub-modes 1..9 are premultiplied with M(c, alpha)
 // on the way in; a straight BGRA destination row is unpremultiplied in place
-// afterwards (UnpremultiplyRow). A BGR destination counts as alpha 255 and
+// afterwards (UnpremultiplyRow_BGRA). A BGR destination counts as alpha 255 and
 // gets no alpha. BGRxA halves are used as stored. For premultiplied input
 // with colour <= alpha no sum passes 255; otherwise sums saturate at 255, in
 // the portable rows as in the MMX rows.

@@ -233,7 +233,7 @@ void CompositeRow(const CRowPair* p)
             d[3] = Saturate(Op::Alpha(sv.a, dv.a));
     }
     if constexpr (DstHalf == keHalfBGRA)
-        UnpremultiplyRow(p->dst.pixels, p->dst.count);
+        UnpremultiplyRow_BGRA(p->dst.pixels, p->dst.count);
 }
 }  // namespace
 
@@ -346,13 +346,13 @@ void RowBlendXor_BGRxA_BGRxA(const CRowOp*, const CRowPair* p)
     CompositeRow<SXor, keHalfBGRxA, keHalfBGRxA>(p);
 }
 
-void OpacityScale_BGRA(uint8_t* pixels, int count, uint8_t opacity)
+void RowBlendOpacityScale_BGRA(uint8_t* pixels, int count, uint8_t opacity)
 {
     for (int i = 0; i < count; ++i)
         pixels[4 * i + 3] = static_cast<uint8_t>(RoundedByteProduct(pixels[4 * i + 3], opacity));
 }
 
-void OpacityScale_BGRxA(uint8_t* pixels, int count, uint8_t opacity)
+void RowBlendOpacityScale_BGRxA(uint8_t* pixels, int count, uint8_t opacity)
 {
     const size_t bytes = count > 0 ? static_cast<size_t>(count) * 4u : 0u;
     for (size_t i = 0; i < bytes; ++i)

@@ -58,5 +58,5 @@ void RowBlendOut_BGRxA_BGRxA_Mmx(const CRowOp*, const CRowPair*);
 void RowBlendXor_BGRxA_BGRxA_Mmx(const CRowOp*, const CRowPair*);
 
 // Opacity scaling (RowBlendRows.cpp).
-void OpacityScale_BGRA(uint8_t* pixels, int count, uint8_t opacity);
-void OpacityScale_BGRxA(uint8_t* pixels, int count, uint8_t opacity);
+void RowBlendOpacityScale_BGRA(uint8_t* pixels, int count, uint8_t opacity);
+void RowBlendOpacityScale_BGRxA(uint8_t* pixels, int count, uint8_t opacity);

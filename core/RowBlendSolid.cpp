@@ -95,7 +95,7 @@ void RowBlendSolid_GreyA(const CRowOp* context, const CRowPair* p)
         d[0] = static_cast<uint8_t>(ga + RoundedByteProduct(RoundedByteProduct(d[0], ad), 255 - a));
         d[1] = static_cast<uint8_t>(ad + a - RoundedByteProduct(ad, a));
     }
-    UnpremultiplyGreyARow(p->dst.pixels, p->dst.count);
+    UnpremultiplyRow_GreyA(p->dst.pixels, p->dst.count);
 }
 
 // An index outside the palette (or no palette) blends from black.

@@ -320,7 +320,7 @@ void ChannelSet_BGRxA_Grey(const CRowOp* context, const CRowPair* p)
     }
     if (p->dst.count <= 0)
         return;
-    UnpremultiplyRow(p->dst.pixels, p->dst.count);
+    UnpremultiplyRow_BGRA(p->dst.pixels, p->dst.count);
     SetBytes(p, keFormatBGRxA, 4, channel);
-    PremultiplyRow(p->dst.pixels, p->dst.count);
+    PremultiplyRow_BGRA(p->dst.pixels, p->dst.count);
 }

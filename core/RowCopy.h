@@ -71,8 +71,8 @@ void PremultiplyPixelCopy(uint8_t* dst, const uint8_t* src);
 void UnpremultiplyPixelCopy(uint8_t* dst, const uint8_t* src);
 void PremultiplyPixelCopy16(uint16_t* dst, const uint16_t* src);
 void UnpremultiplyPixelCopy16(uint16_t* dst, const uint16_t* src);
-void PremultiplyRow(uint8_t* bgra, int count);
-void UnpremultiplyRow(uint8_t* bgra, int count);
+void PremultiplyRow_BGRA(uint8_t* bgra, int count);
+void UnpremultiplyRow_BGRA(uint8_t* bgra, int count);
 // Grey and alpha pixels: grey c becomes 0 at alpha 0, c < a ? c*255 / a : 255
 // otherwise, unchanged at alpha 255.
-void UnpremultiplyGreyARow(uint8_t* greyA, int count);
+void UnpremultiplyRow_GreyA(uint8_t* greyA, int count);

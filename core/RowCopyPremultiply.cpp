@@ -120,19 +120,19 @@ void UnpremultiplyPixelCopy16(uint16_t* dst, const uint16_t* src)
     Premultiply16Words(dst, src, false);
 }
 
-void PremultiplyRow(uint8_t* bgra, int count)
+void PremultiplyRow_BGRA(uint8_t* bgra, int count)
 {
     for (int i = 0; i < count; ++i, bgra += 4)
         Premultiply8Bytes(bgra, bgra, true);
 }
 
-void UnpremultiplyRow(uint8_t* bgra, int count)
+void UnpremultiplyRow_BGRA(uint8_t* bgra, int count)
 {
     for (int i = 0; i < count; ++i, bgra += 4)
         Premultiply8Bytes(bgra, bgra, false);
 }
 
-void UnpremultiplyGreyARow(uint8_t* greyA, int count)
+void UnpremultiplyRow_GreyA(uint8_t* greyA, int count)
 {
     for (int i = 0; i < count; ++i, greyA += 2)
     {

@@ -12,8 +12,21 @@
 // entry whose fn is null. Each (destination, source) pair has at most one
 // portable row and may have an MMX row that overrides it; when a table lists
 // a pair twice for one variant, the later entry wins. MMX rows live in files
-// of their own (*Mmx.cpp) and end with _mm_empty(). Row functions are named
-// <operation>_<destination>_<source>[_<variant>], e.g. RowCopy_BGRA_Grey.
+// of their own (*Mmx.cpp) and end with _mm_empty().
+//
+// Row functions, here and in compositing, are named operation, destination,
+// source, variant, in that order. A row of an operation's table takes the
+// operation's name and joins the parts with underscores: RowCopy_BGRA_Grey,
+// ChannelGet_Grey_BGRA, RowBlendOver_BGR_BGRA, RowLookup_BGR_BGR_Mmx; a row
+// without a source of its own names one format (RowFill_BGR, RowLookup_Grey
+// in place). Other rows name their operation <name>Row the same way:
+// ConvertRow_BGRA_BGR, PremultiplyRow_BGRA, BilinearRow_C4_8 and
+// ExtractChannelRow_C3 (channel count, and depth, for a layout the halves
+// share), BicubicRow_Mmx. The blend-mode rows of compositing run
+// the same parts together after <mode>Row: NormalRowBGRBGRAPartial,
+// MultiplyRowGrey16GreyA16, and Grey or Color for a row that serves every
+// grey or colour pair (AddRowColor). Variants: Opaque and Partial (alpha
+// cases), Portable and Mmx (implementations).
 #pragma once
 
 #include <cstddef>

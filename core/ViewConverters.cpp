@@ -8,44 +8,44 @@
 // ---- Tables --------------------------------------------------------------------
 
 constexpr CViewFormatRow kViewFormatRows[] = {
-    {keFormatIndex1, keFormatIndex8, UnpackRowIndex8Index1, PackRowIndex1Index8},
-    {keFormatIndex1, keFormatBGR, ConvertRowBGRIndex1, nullptr},
-    {keFormatIndex1, keFormatBGRA, ConvertRowBGRAIndex1, nullptr},
-    {keFormatIndex4, keFormatIndex8, UnpackRowIndex8Index4, PackRowIndex4Index8},
-    {keFormatIndex4, keFormatBGR, ConvertRowBGRIndex4, nullptr},
-    {keFormatIndex4, keFormatBGRA, ConvertRowBGRAIndex4, nullptr},
-    {keFormatIndex8, keFormatIndex8A, ConvertRowGreyAGrey, ConvertRowGreyGreyA},
-    {keFormatIndex8, keFormatBGR, ConvertRowBGRIndex8, nullptr},
-    {keFormatIndex8, keFormatBGRA, ConvertRowBGRAIndex8, nullptr},
-    {keFormatIndex8A, keFormatIndex8, ConvertRowGreyGreyA, ConvertRowGreyAGrey},
-    {keFormatIndex8A, keFormatBGRA, ConvertRowBGRAIndex8A, nullptr},
-    {keFormatGrey, keFormatGreyA, ConvertRowGreyAGrey, ConvertRowGreyGreyA},
-    {keFormatGrey, keFormatBGR, ConvertRowBGRGrey, ConvertRowGreyBGR},
-    {keFormatGrey, keFormatBGRA, ConvertRowBGRAGrey, ConvertRowGreyBGRA},
-    {keFormatGreyA, keFormatBGRA, ConvertRowBGRAGreyA, ConvertRowGreyABGRA},
-    {keFormatBGR, keFormatGrey, ConvertRowGreyBGR, ConvertRowBGRGrey},
-    {keFormatBGR, keFormatGreyA, ConvertRowGreyABGR, ConvertRowBGRGreyA},
-    {keFormatBGR, keFormatBGRA, ConvertRowBGRABGR, ConvertRowBGRBGRA},
-    {keFormatBGRA, keFormatGreyA, ConvertRowGreyABGRA, ConvertRowBGRAGreyA},
-    {keFormatBGRA, keFormatBGR, ConvertRowBGRBGRA, ConvertRowBGRABGR},
-    {keFormatBGRA, keFormatBGRxA, PremultiplyRowBGRxABGRA, UnpremultiplyRowBGRABGRxA},
-    {keFormatBGRxA, keFormatBGRA, UnpremultiplyRowBGRABGRxA, PremultiplyRowBGRxABGRA},
+    {keFormatIndex1, keFormatIndex8, UnpackRow_Index8_Index1, PackRow_Index1_Index8},
+    {keFormatIndex1, keFormatBGR, ConvertRow_BGR_Index1, nullptr},
+    {keFormatIndex1, keFormatBGRA, ConvertRow_BGRA_Index1, nullptr},
+    {keFormatIndex4, keFormatIndex8, UnpackRow_Index8_Index4, PackRow_Index4_Index8},
+    {keFormatIndex4, keFormatBGR, ConvertRow_BGR_Index4, nullptr},
+    {keFormatIndex4, keFormatBGRA, ConvertRow_BGRA_Index4, nullptr},
+    {keFormatIndex8, keFormatIndex8A, ConvertRow_GreyA_Grey, ConvertRow_Grey_GreyA},
+    {keFormatIndex8, keFormatBGR, ConvertRow_BGR_Index8, nullptr},
+    {keFormatIndex8, keFormatBGRA, ConvertRow_BGRA_Index8, nullptr},
+    {keFormatIndex8A, keFormatIndex8, ConvertRow_Grey_GreyA, ConvertRow_GreyA_Grey},
+    {keFormatIndex8A, keFormatBGRA, ConvertRow_BGRA_Index8A, nullptr},
+    {keFormatGrey, keFormatGreyA, ConvertRow_GreyA_Grey, ConvertRow_Grey_GreyA},
+    {keFormatGrey, keFormatBGR, ConvertRow_BGR_Grey, ConvertRow_Grey_BGR},
+    {keFormatGrey, keFormatBGRA, ConvertRow_BGRA_Grey, ConvertRow_Grey_BGRA},
+    {keFormatGreyA, keFormatBGRA, ConvertRow_BGRA_GreyA, ConvertRow_GreyA_BGRA},
+    {keFormatBGR, keFormatGrey, ConvertRow_Grey_BGR, ConvertRow_BGR_Grey},
+    {keFormatBGR, keFormatGreyA, ConvertRow_GreyA_BGR, ConvertRow_BGR_GreyA},
+    {keFormatBGR, keFormatBGRA, ConvertRow_BGRA_BGR, ConvertRow_BGR_BGRA},
+    {keFormatBGRA, keFormatGreyA, ConvertRow_GreyA_BGRA, ConvertRow_BGRA_GreyA},
+    {keFormatBGRA, keFormatBGR, ConvertRow_BGR_BGRA, ConvertRow_BGRA_BGR},
+    {keFormatBGRA, keFormatBGRxA, PremultiplyRow_BGRxA_BGRA, UnpremultiplyRow_BGRA_BGRxA},
+    {keFormatBGRxA, keFormatBGRA, UnpremultiplyRow_BGRA_BGRxA, PremultiplyRow_BGRxA_BGRA},
     {keFormatNone, keFormatNone, nullptr, nullptr},
 };
 
 constexpr CChannelViewRow kChannelViewRows[] = {
-    {keFormatIndex8A, keChannelIndex, keFormatIndex8, 0, ExtractChannelRow2, InsertChannelRow2},
-    {keFormatIndex8A, keChannelAlpha, keFormatGrey, 1, ExtractChannelRow2, InsertChannelRow2},
-    {keFormatGreyA, keChannelGrey, keFormatGrey, 0, ExtractChannelRow2, InsertChannelRow2},
-    {keFormatGreyA, keChannelAlpha, keFormatGrey, 1, ExtractChannelRow2, InsertChannelRow2},
-    {keFormatBGR, keChannelBlue, keFormatGrey, 0, ExtractChannelRow3, InsertChannelRow3},
-    {keFormatBGR, keChannelGreen, keFormatGrey, 1, ExtractChannelRow3, InsertChannelRow3},
-    {keFormatBGR, keChannelRed, keFormatGrey, 2, ExtractChannelRow3, InsertChannelRow3},
-    {keFormatBGRA, keChannelBlue, keFormatGrey, 0, ExtractChannelRow4, InsertChannelRow4},
-    {keFormatBGRA, keChannelGreen, keFormatGrey, 1, ExtractChannelRow4, InsertChannelRow4},
-    {keFormatBGRA, keChannelRed, keFormatGrey, 2, ExtractChannelRow4, InsertChannelRow4},
-    {keFormatBGRA, keChannelAlpha, keFormatGrey, 3, ExtractChannelRow4, InsertChannelRow4},
-    {keFormatBGRA, keChannelViewColor, keFormatBGR, 0, ConvertRowBGRBGRA, MergeRowBGRABGR},
+    {keFormatIndex8A, keChannelIndex, keFormatIndex8, 0, ExtractChannelRow_C2, InsertChannelRow_C2},
+    {keFormatIndex8A, keChannelAlpha, keFormatGrey, 1, ExtractChannelRow_C2, InsertChannelRow_C2},
+    {keFormatGreyA, keChannelGrey, keFormatGrey, 0, ExtractChannelRow_C2, InsertChannelRow_C2},
+    {keFormatGreyA, keChannelAlpha, keFormatGrey, 1, ExtractChannelRow_C2, InsertChannelRow_C2},
+    {keFormatBGR, keChannelBlue, keFormatGrey, 0, ExtractChannelRow_C3, InsertChannelRow_C3},
+    {keFormatBGR, keChannelGreen, keFormatGrey, 1, ExtractChannelRow_C3, InsertChannelRow_C3},
+    {keFormatBGR, keChannelRed, keFormatGrey, 2, ExtractChannelRow_C3, InsertChannelRow_C3},
+    {keFormatBGRA, keChannelBlue, keFormatGrey, 0, ExtractChannelRow_C4, InsertChannelRow_C4},
+    {keFormatBGRA, keChannelGreen, keFormatGrey, 1, ExtractChannelRow_C4, InsertChannelRow_C4},
+    {keFormatBGRA, keChannelRed, keFormatGrey, 2, ExtractChannelRow_C4, InsertChannelRow_C4},
+    {keFormatBGRA, keChannelAlpha, keFormatGrey, 3, ExtractChannelRow_C4, InsertChannelRow_C4},
+    {keFormatBGRA, keChannelViewColor, keFormatBGR, 0, ConvertRow_BGR_BGRA, MergeRow_BGRA_BGR},
     {keFormatNone, 0, keFormatNone, 0, nullptr, nullptr},
 };
 
@@ -170,7 +170,7 @@ const uint8_t* GetUnpremultiplyTable()
 
 // ---- Rows -------------------------------------------------------------------------
 
-void UnpackRowIndex8Index1(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void UnpackRow_Index8_Index1(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8, ++src)
@@ -182,7 +182,7 @@ void UnpackRowIndex8Index1(const CRasterImage&, uint8_t* dst, const uint8_t* src
         dst[i] = static_cast<uint8_t>((*src >> bit) & 1);
 }
 
-void PackRowIndex1Index8(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void PackRow_Index1_Index8(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8, ++dst)
@@ -206,7 +206,7 @@ void PackRowIndex1Index8(const CRasterImage&, uint8_t* dst, const uint8_t* src, 
     }
 }
 
-void UnpackRowIndex8Index4(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void UnpackRow_Index8_Index4(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     int i = 0;
     for (; i + 16 <= n; i += 16, src += 8)
@@ -218,7 +218,7 @@ void UnpackRowIndex8Index4(const CRasterImage&, uint8_t* dst, const uint8_t* src
         dst[i] = static_cast<uint8_t>((j & 1) ? (src[j >> 1] & 15) : (src[j >> 1] >> 4));
 }
 
-void PackRowIndex4Index8(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void PackRow_Index4_Index8(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     int i = 0;
     for (; i + 2 <= n; i += 2, ++dst)
@@ -227,7 +227,7 @@ void PackRowIndex4Index8(const CRasterImage&, uint8_t* dst, const uint8_t* src, 
         *dst = static_cast<uint8_t>((*dst & 15u) | ((src[i] & 15u) << 4));
 }
 
-void ConvertRowGreyAGrey(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_GreyA_Grey(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = n - 1; i >= 0; --i)
     {
@@ -237,13 +237,13 @@ void ConvertRowGreyAGrey(const CRasterImage&, uint8_t* dst, const uint8_t* src, 
     }
 }
 
-void ConvertRowGreyGreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_Grey_GreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = 0; i < n; ++i)
         dst[i] = src[2 * i];
 }
 
-void ConvertRowBGRGrey(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGR_Grey(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = n - 1; i >= 0; --i)
     {
@@ -254,7 +254,7 @@ void ConvertRowBGRGrey(const CRasterImage&, uint8_t* dst, const uint8_t* src, in
     }
 }
 
-void ConvertRowBGRAGrey(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGRA_Grey(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = n - 1; i >= 0; --i)
     {
@@ -266,7 +266,7 @@ void ConvertRowBGRAGrey(const CRasterImage&, uint8_t* dst, const uint8_t* src, i
     }
 }
 
-void ConvertRowBGRGreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGR_GreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = n - 1; i >= 0; --i)
     {
@@ -277,7 +277,7 @@ void ConvertRowBGRGreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, i
     }
 }
 
-void ConvertRowBGRAGreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGRA_GreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = n - 1; i >= 0; --i)
     {
@@ -290,13 +290,13 @@ void ConvertRowBGRAGreyA(const CRasterImage&, uint8_t* dst, const uint8_t* src, 
     }
 }
 
-void ConvertRowGreyBGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_Grey_BGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = 0; i < n; ++i)
         dst[i] = GreyOfBGR(src + 3 * i);
 }
 
-void ConvertRowGreyABGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_GreyA_BGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -305,13 +305,13 @@ void ConvertRowGreyABGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, i
     }
 }
 
-void ConvertRowGreyBGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_Grey_BGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = 0; i < n; ++i)
         dst[i] = GreyOfBGR(src + 4 * i);
 }
 
-void ConvertRowGreyABGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_GreyA_BGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -322,7 +322,7 @@ void ConvertRowGreyABGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, 
 
 // Reads 4 bytes per 3-byte pixel (the fourth belongs to the next pixel of the
 // span); the last pixel goes byte by byte so nothing beyond the span is read.
-void ConvertRowBGRABGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGRA_BGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     int i = 0;
     for (; i + 1 < n; ++i)
@@ -341,7 +341,7 @@ void ConvertRowBGRABGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, in
 
 // Writes 4 bytes per 3-byte pixel (the fourth is overwritten by the next
 // pixel); the last pixel goes byte by byte so nothing beyond the span is written.
-void ConvertRowBGRBGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGR_BGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     int i = 0;
     for (; i + 1 < n; ++i)
@@ -354,7 +354,7 @@ void ConvertRowBGRBGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, in
     }
 }
 
-void MergeRowBGRABGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void MergeRow_BGRA_BGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -364,7 +364,7 @@ void MergeRowBGRABGR(const CRasterImage&, uint8_t* dst, const uint8_t* src, int 
     }
 }
 
-void PremultiplyRowBGRxABGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void PremultiplyRow_BGRxA_BGRA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     for (int i = 0; i < n; ++i, src += 4, dst += 4)
     {
@@ -378,7 +378,7 @@ void PremultiplyRowBGRxABGRA(const CRasterImage&, uint8_t* dst, const uint8_t* s
     }
 }
 
-void UnpremultiplyRowBGRABGRxA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
+void UnpremultiplyRow_BGRA_BGRxA(const CRasterImage&, uint8_t* dst, const uint8_t* src, int n)
 {
     const uint8_t* table = GetUnpremultiplyTable();
     for (int i = 0; i < n; ++i, src += 4, dst += 4)
@@ -391,14 +391,14 @@ void UnpremultiplyRowBGRABGRxA(const CRasterImage&, uint8_t* dst, const uint8_t*
     }
 }
 
-void ConvertRowBGRIndex8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGR_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     const uint32_t* palette = image.GetPalette();
     for (int i = n - 1; i >= 0; --i)
         StoreEntryBGR(dst + 3 * i, palette[src[i]]);
 }
 
-void ConvertRowBGRAIndex8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGRA_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     const uint32_t* palette = image.GetPalette();
     for (int i = n - 1; i >= 0; --i)
@@ -408,7 +408,7 @@ void ConvertRowBGRAIndex8(const CRasterImage& image, uint8_t* dst, const uint8_t
     }
 }
 
-void ConvertRowBGRAIndex8A(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGRA_Index8A(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     const uint32_t* palette = image.GetPalette();
     for (int i = n - 1; i >= 0; --i)
@@ -420,56 +420,56 @@ void ConvertRowBGRAIndex8A(const CRasterImage& image, uint8_t* dst, const uint8_
     }
 }
 
-void ConvertRowBGRIndex1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGR_Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
-    UnpackRowIndex8Index1(image, dst, src, n);
-    ConvertRowBGRIndex8(image, dst, dst, n);
+    UnpackRow_Index8_Index1(image, dst, src, n);
+    ConvertRow_BGR_Index8(image, dst, dst, n);
 }
 
-void ConvertRowBGRAIndex1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGRA_Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
-    UnpackRowIndex8Index1(image, dst, src, n);
-    ConvertRowBGRAIndex8(image, dst, dst, n);
+    UnpackRow_Index8_Index1(image, dst, src, n);
+    ConvertRow_BGRA_Index8(image, dst, dst, n);
 }
 
-void ConvertRowBGRIndex4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGR_Index4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
-    UnpackRowIndex8Index4(image, dst, src, n);
-    ConvertRowBGRIndex8(image, dst, dst, n);
+    UnpackRow_Index8_Index4(image, dst, src, n);
+    ConvertRow_BGR_Index8(image, dst, dst, n);
 }
 
-void ConvertRowBGRAIndex4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ConvertRow_BGRA_Index4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
-    UnpackRowIndex8Index4(image, dst, src, n);
-    ConvertRowBGRAIndex8(image, dst, dst, n);
+    UnpackRow_Index8_Index4(image, dst, src, n);
+    ConvertRow_BGRA_Index8(image, dst, dst, n);
 }
 
-void ExtractChannelRow2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ExtractChannelRow_C2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     ExtractChannel<2>(image, dst, src, n);
 }
 
-void ExtractChannelRow3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ExtractChannelRow_C3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     ExtractChannel<3>(image, dst, src, n);
 }
 
-void ExtractChannelRow4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void ExtractChannelRow_C4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     ExtractChannel<4>(image, dst, src, n);
 }
 
-void InsertChannelRow2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void InsertChannelRow_C2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     InsertChannel<2>(image, dst, src, n);
 }
 
-void InsertChannelRow3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void InsertChannelRow_C3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     InsertChannel<3>(image, dst, src, n);
 }
 
-void InsertChannelRow4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
+void InsertChannelRow_C4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n)
 {
     InsertChannel<4>(image, dst, src, n);
 }

@@ -42,47 +42,47 @@ extern const CBitUnpackTables kBitUnpackTables;
 
 using RowConverterFn = CRasterImage::RowConverterFn;
 
-void UnpackRowIndex8Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void UnpackRow_Index8_Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // Non-zero values give 1; bits beyond the span keep their value.
-void PackRowIndex1Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void UnpackRowIndex8Index4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void PackRow_Index1_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void UnpackRow_Index8_Index4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // Values masked to 4 bits; a last odd pixel replaces only the high nibble.
-void PackRowIndex4Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void PackRow_Index4_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // Value, 255 (also Index8 to Index8A); backwards.
-void ConvertRowGreyAGrey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_GreyA_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // The first byte (also Index8A to Index8).
-void ConvertRowGreyGreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowBGRGrey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);     // backwards
-void ConvertRowBGRAGrey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // backwards
-void ConvertRowBGRGreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // backwards
-void ConvertRowBGRAGreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);   // backwards
-void ConvertRowGreyBGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowGreyABGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowGreyBGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // alpha ignored
-void ConvertRowGreyABGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowBGRABGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);     // alpha 255
-void ConvertRowBGRBGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_Grey_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_BGR_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);     // backwards
+void ConvertRow_BGRA_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // backwards
+void ConvertRow_BGR_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // backwards
+void ConvertRow_BGRA_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);   // backwards
+void ConvertRow_Grey_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_GreyA_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_Grey_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // alpha ignored
+void ConvertRow_GreyA_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_BGRA_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);     // alpha 255
+void ConvertRow_BGR_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // B, G, R replaced, the stored alpha kept.
-void MergeRowBGRABGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void PremultiplyRowBGRxABGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void UnpremultiplyRowBGRABGRxA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void MergeRow_BGRA_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void PremultiplyRow_BGRxA_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void UnpremultiplyRow_BGRA_BGRxA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // Palette entries; backwards.
-void ConvertRowBGRIndex8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowBGRAIndex8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);  // alpha 255
-void ConvertRowBGRAIndex8A(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n); // pixel alpha
+void ConvertRow_BGR_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_BGRA_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);  // alpha 255
+void ConvertRow_BGRA_Index8A(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n); // pixel alpha
 // Unpacked into the destination, then palette entries in place.
-void ConvertRowBGRIndex1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowBGRAIndex1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowBGRIndex4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRowBGRAIndex4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_BGR_Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_BGRA_Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_BGR_Index4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ConvertRow_BGRA_Index4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // dst[i] = src[offset + i x pixel size] for pixels of 2, 3 or 4 bytes.
-void ExtractChannelRow2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ExtractChannelRow3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ExtractChannelRow4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ExtractChannelRow_C2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ExtractChannelRow_C3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void ExtractChannelRow_C4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // dst[offset + i x pixel size] = src[i]; the other channels stay.
-void InsertChannelRow2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void InsertChannelRow3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void InsertChannelRow4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void InsertChannelRow_C2(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void InsertChannelRow_C3(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
+void InsertChannelRow_C4(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 
 // ---- Tables ------------------------------------------------------------------------
 

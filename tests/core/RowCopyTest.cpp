@@ -585,7 +585,7 @@ TEST(RowCopyPixelTest, PixelAndRowFormsMatchTheTableRows)
             pair.dst = {forward ? keFormatBGRxA : keFormatBGRA, n, viaRow.data(), 0, nullptr, 0, 0, 0, 0};
             pair.src = {forward ? keFormatBGRA : keFormatBGRxA, n, px.data(), 0, nullptr, 0, 0, 0, 0};
             (forward ? premultiply : unpremultiply)(&copy, &pair);
-            forward ? PremultiplyRow(inPlace.data(), n) : UnpremultiplyRow(inPlace.data(), n);
+            forward ? PremultiplyRow_BGRA(inPlace.data(), n) : UnpremultiplyRow_BGRA(inPlace.data(), n);
             for (int i = 0; i < n; ++i)
                 forward ? PremultiplyPixelCopy(&viaPixel[4 * i], &px[4 * i])
                         : UnpremultiplyPixelCopy(&viaPixel[4 * i], &px[4 * i]);
@@ -617,7 +617,7 @@ TEST(RowCopyPixelTest, PixelAndRowFormsMatchTheTableRows)
 TEST(RowCopyPixelTest, UnpremultiplyGreyARow)
 {
     uint8_t row[10] = {50, 100, 200, 100, 77, 0, 99, 255, 1, 2};
-    UnpremultiplyGreyARow(row, 5);
+    UnpremultiplyRow_GreyA(row, 5);
     const uint8_t expected[10] = {127, 100, 255, 100, 0, 0, 99, 255, 127, 2};
     EXPECT_EQ(0, std::memcmp(row, expected, sizeof row));
 }

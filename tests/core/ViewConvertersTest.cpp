@@ -80,7 +80,7 @@ TEST(ViewConvertersTest, PremultiplyAndUnpremultiplyAreTheRoundedForms)
             src[4 * c + 2] = static_cast<uint8_t>(c ^ 0x55);
             src[4 * c + 3] = static_cast<uint8_t>(a);
         }
-        PremultiplyRowBGRxABGRA(host, dst.data(), src.data(), 256);
+        PremultiplyRow_BGRxA_BGRA(host, dst.data(), src.data(), 256);
         for (int c = 0; c < 256; ++c)
         {
             ASSERT_EQ(ModelProduct(c, a), dst[4 * c]) << c << " " << a;
@@ -94,13 +94,13 @@ TEST(ViewConvertersTest, PremultiplyAndUnpremultiplyAreTheRoundedForms)
 
     const uint8_t premultiplied[] = {1, 128, 255, 128, 128, 128, 128, 128, 9, 9, 9, 0};
     uint8_t out[12];
-    UnpremultiplyRowBGRABGRxA(host, out, premultiplied, 3);
+    UnpremultiplyRow_BGRA_BGRxA(host, out, premultiplied, 3);
     const uint8_t expected[] = {2, 255, 255, 128, 255, 255, 255, 128, 0, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(expected, out, sizeof out));
     EXPECT_EQ(1u, UnpremultiplyByteTruncated(1, 128));  // the copy rows' form of the first byte
 
     const uint8_t straight[] = {255, 229, 0, 152};
-    PremultiplyRowBGRxABGRA(host, out, straight, 1);
+    PremultiplyRow_BGRxA_BGRA(host, out, straight, 1);
     EXPECT_EQ(152, out[0]);
     EXPECT_EQ(136, out[1]);
     EXPECT_EQ(137u, PremultiplyByteTruncated(229, 152));  // the copy rows' form
@@ -112,7 +112,7 @@ TEST(ViewConvertersTest, GreyUsesTheWeights77_151_28)
     const CRasterImage host = MakeHost(keFormatBGR, RandomPalette(rng));
     const uint8_t bgr[] = {0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 255, 0};
     uint8_t grey[4];
-    ConvertRowGreyBGR(host, grey, bgr, 4);
+    ConvertRow_Grey_BGR(host, grey, bgr, 4);
     EXPECT_EQ(76, grey[0]);
     EXPECT_EQ(27, grey[1]);
     EXPECT_EQ(255, grey[2]);
@@ -203,13 +203,13 @@ TEST(ViewConvertersTest, PackingTouchesOnlyTheSpan)
     const CRasterImage host = MakeHost(keFormatIndex8, RandomPalette(rng));
     const uint8_t ten[10] = {1, 0, 2, 0, 255, 0, 0, 1, 7, 1};  // non-zero values are 1
     uint8_t bits[2] = {0x00, 0x3F};
-    PackRowIndex1Index8(host, bits, ten, 10);
+    PackRow_Index1_Index8(host, bits, ten, 10);
     EXPECT_EQ(0xA9, bits[0]);
     EXPECT_EQ(0xFF, bits[1]);  // top two bits set, the other six kept
 
     const uint8_t three[3] = {0x1A, 0x0B, 0x0C};  // 0x1A is masked to 0xA
     uint8_t nibbles[2] = {0x00, 0x77};
-    PackRowIndex4Index8(host, nibbles, three, 3);
+    PackRow_Index4_Index8(host, nibbles, three, 3);
     EXPECT_EQ(0xAB, nibbles[0]);
     EXPECT_EQ(0xC7, nibbles[1]);  // the low nibble of the last byte stays
 }
@@ -226,10 +226,14 @@ TEST(ViewConvertersTest, ExpandingConvertersRunInPlace)
         int from, to;
     };
     const CCase cases[] = {
-        {ConvertRowGreyAGrey, keFormatGrey, keFormatGreyA},   {ConvertRowBGRGrey, keFormatGrey, keFormatBGR},
-        {ConvertRowBGRAGrey, keFormatGrey, keFormatBGRA},     {ConvertRowBGRGreyA, keFormatGreyA, keFormatBGR},
-        {ConvertRowBGRAGreyA, keFormatGreyA, keFormatBGRA},   {ConvertRowBGRIndex8, keFormatIndex8, keFormatBGR},
-        {ConvertRowBGRAIndex8, keFormatIndex8, keFormatBGRA}, {ConvertRowBGRAIndex8A, keFormatIndex8A, keFormatBGRA},
+        {ConvertRow_GreyA_Grey, keFormatGrey, keFormatGreyA},
+        {ConvertRow_BGR_Grey, keFormatGrey, keFormatBGR},
+        {ConvertRow_BGRA_Grey, keFormatGrey, keFormatBGRA},
+        {ConvertRow_BGR_GreyA, keFormatGreyA, keFormatBGR},
+        {ConvertRow_BGRA_GreyA, keFormatGreyA, keFormatBGRA},
+        {ConvertRow_BGR_Index8, keFormatIndex8, keFormatBGR},
+        {ConvertRow_BGRA_Index8, keFormatIndex8, keFormatBGRA},
+        {ConvertRow_BGRA_Index8A, keFormatIndex8A, keFormatBGRA},
     };
     for (const CCase& c : cases)
     {
