@@ -528,6 +528,48 @@ TEST(ImageCanvasDrawTest, ImageOperationsWorkOnTheDeviceRectangle)
     const std::vector<uint8_t> after = Pixels(*tall->GetImage());
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + 9000, before.begin() + 1000));
     EXPECT_TRUE(std::equal(after.begin() + 9000, after.end(), before.begin() + 9000));
+
+    // User offsets and rectangles are scaled by the zoom.
+    auto zoomed = MakeCanvas(keFormatBGR, {10, 10, 30, 30}, 2.0, rng);
+    expected = Copy(*zoomed->GetImage());
+    const CIntRect part = {12, 10, 30, 20};  // device (4, 0) .. (40, 20)
+    ASSERT_TRUE(zoomed->Scroll(1, 2, &part));
+    CScrollOp byDevice(2, 4);
+    request.Init();
+    request.dst = &expected;
+    request.regionRect = {4, 0, 40, 20};
+    ASSERT_EQ(byDevice.Run(&request), 0);
+    EXPECT_EQ(Pixels(*zoomed->GetImage()), Pixels(expected));
+}
+
+// Through a mask: where it is full the operation's result, where it is 0
+// the pixels as they were.
+TEST(ImageCanvasDrawTest, ImageOperationsThroughAMaskKeepWhatItHides)
+{
+    std::mt19937 rng(19);
+    auto canvas = MakeCanvas(keFormatBGR, {0, 0, 40, 30}, 1.0, rng);
+    const CRasterImage start = Copy(*canvas->GetImage());
+    CRasterImage scrolled = Copy(start);
+    CScrollOp scroll(3, 2);
+    CImageOpRequest request;
+    request.Init();
+    request.dst = &scrolled;
+    request.regionRect = {4, 4, 36, 26};
+    ASSERT_EQ(scroll.Run(&request), 0);
+    CRasterImage mask;
+    ASSERT_EQ(mask.Create(32, 22, keFormatGrey).GetCode(), 0);
+    for (int y = 0; y < 22; ++y)
+    {
+        uint8_t* row = mask.GetRowPtr(y);
+        for (int x = 0; x < 32; ++x)
+            row[x] = x < 16 ? 255 : 0;
+        mask.UnlockRow(y);
+    }
+    const CIntRect rect = {4, 4, 36, 26};
+    ASSERT_EQ(canvas->ApplyImageOp(&scroll, &rect, &mask), 0);
+    CRasterImage expected = Copy(start);
+    ASSERT_TRUE(CopyImageRect(expected, {4, 4, 20, 26}, scrolled, {4, 4, 20, 26}));
+    EXPECT_EQ(Pixels(*canvas->GetImage()), Pixels(expected));
 }
 
 TEST(ImageCanvasDrawTest, CopiesClipToTheImages)
