@@ -35,7 +35,7 @@ namespace
 
 // Each group: its parameter, its controls (graph 0: none), the graph kind
 // and the lowest value the controls offer.
-struct CGroupSpec
+struct CGroupBinding
 {
     int32_t parameter;
     int slider;
@@ -45,7 +45,7 @@ struct CGroupSpec
     double minimum;
 };
 
-constexpr CGroupSpec kGroupSpecs[keSharpenGroupCount] = {
+constexpr CGroupBinding kGroupBindings[keSharpenGroupCount] = {
     {keSharpenRadius, kRadiusSliderId, kRadiusEditId, 0, -1, 1.0},
     {keSharpenEdgeSharpness, kEdgeSliderId, kEdgeEditId, kEdgeGraphId, 0, 0.0},
     {keSharpenLineContrast, kContrastSliderId, kContrastEditId, kContrastGraphId, 1, 0.0},
@@ -229,12 +229,12 @@ bool CSharpenPanelDlg::OnInitDialog()
 
     for (int i = 0; i < keSharpenGroupCount; ++i)
     {
-        const CGroupSpec& spec = kGroupSpecs[i];
-        if (spec.graphKind >= 0)
-            SetGraphKind(spec.graphKind);
+        const CGroupBinding& binding = kGroupBindings[i];
+        if (binding.graphKind >= 0)
+            SetGraphKind(binding.graphKind);
         const int codes[] = {keLinkedSlider, keLinkedEdit, keLinkedGraph};
-        const int ids[] = {spec.slider, spec.edit, spec.graph};
-        m_groups[i].Create(this, spec.graph != 0 ? 3 : 2, codes, ids);
+        const int ids[] = {binding.slider, binding.edit, binding.graph};
+        m_groups[i].Create(this, binding.graph != 0 ? 3 : 2, codes, ids);
     }
     m_preventNoiseBox.CreateOn(kPreventNoiseId, this);
     m_removeJpegBox.CreateOn(kRemoveJpegId, this);
@@ -254,9 +254,9 @@ void CSharpenPanelDlg::RefreshControls()
     CSValueRecord records[keSharpenGroupCount];
     for (int i = 0; i < keSharpenGroupCount; ++i)
     {
-        const CGroupSpec& spec = kGroupSpecs[i];
-        m_copies[i] = ReadInt(*parameters, spec.parameter);
-        records[i] = CSValueRecord{spec.minimum, static_cast<double>(MaximumOf(*parameters, spec.parameter)),
+        const CGroupBinding& binding = kGroupBindings[i];
+        m_copies[i] = ReadInt(*parameters, binding.parameter);
+        records[i] = CSValueRecord{binding.minimum, static_cast<double>(MaximumOf(*parameters, binding.parameter)),
                                    static_cast<double>(m_copies[i]), kGroupPrecision};
     }
     m_preventNoise = ReadInt(*parameters, keSharpenPreventNoise) != 0 ? 1 : 0;
@@ -271,7 +271,7 @@ void CSharpenPanelDlg::RefreshControls()
         if (shown != m_copies[i])
         {
             m_copies[i] = shown;
-            SetInt(*parameters, kGroupSpecs[i].parameter, shown);
+            SetInt(*parameters, kGroupBindings[i].parameter, shown);
             records[i].value = shown;
             ValuesChanged();
         }
@@ -498,13 +498,13 @@ void CSharpenPanelDlg::OnPanelTimer()
     CParameterSet& parameters = command->GetParameters();
     bool differs = ReadFloat(parameters, keSharpenNoiseLevel) != m_noiseLevel;
     for (int i = 0; i < keSharpenGroupCount; ++i)
-        differs = differs || ReadInt(parameters, kGroupSpecs[i].parameter) != m_copies[i];
+        differs = differs || ReadInt(parameters, kGroupBindings[i].parameter) != m_copies[i];
     if (!differs)
         return;
     // A worker reads the parameters as it starts: none is running while they change.
     command->Stop();
     for (int i = 0; i < keSharpenGroupCount; ++i)
-        SetInt(parameters, kGroupSpecs[i].parameter, m_copies[i]);
+        SetInt(parameters, kGroupBindings[i].parameter, m_copies[i]);
     SetFloat(parameters, keSharpenNoiseLevel, m_noiseLevel);
     ValuesChanged();
     ClearPresetSelection();
@@ -543,7 +543,7 @@ void CSharpenPanelDlg::OnControl(UINT id)
         return;
     }
     for (int i = 0; i < keSharpenGroupCount; ++i)
-        if (id == static_cast<UINT>(kGroupSpecs[i].slider) || id == static_cast<UINT>(kGroupSpecs[i].edit))
+        if (id == static_cast<UINT>(kGroupBindings[i].slider) || id == static_cast<UINT>(kGroupBindings[i].edit))
             OnGroupChanged(i);
 }
 
