@@ -20,6 +20,10 @@ TEST(TestHostDialogScript, StepsAreReadInOrder)
     EXPECT_EQ(2, steps[3].id);
     EXPECT_EQ(EDialogStep::Ok, steps[4].kind);
     EXPECT_EQ(EDialogStep::Close, steps[5].kind);
+    ASSERT_TRUE(ParseDialogScript("shot:C:\\out\\dialog.png,cancel", steps, error)) << error;
+    ASSERT_EQ(2u, steps.size());
+    EXPECT_EQ(EDialogStep::Shot, steps[0].kind);
+    EXPECT_EQ("C:\\out\\dialog.png", steps[0].file);
     ASSERT_TRUE(ParseDialogScript("key:3022:13", steps, error)) << error;
     EXPECT_EQ(1, steps[0].count);
 }
@@ -27,7 +31,7 @@ TEST(TestHostDialogScript, StepsAreReadInOrder)
 TEST(TestHostDialogScript, BadStepsAreRefusedWithAMessage)
 {
     const char* const bad[] = {"", "ok,", "press", "wait", "wait:-1", "wait:10x", "key:3023", "key:0:37",
-                               "key:3023:37:0", "click:", "preset:a", "ok:1", "cancel:2:3", "close:1"};
+                               "key:3023:37:0", "click:", "preset:a", "ok:1", "cancel:2:3", "close:1", "shot", "shot:"};
     for (const char* text : bad)
     {
         std::vector<CDialogStep> steps;

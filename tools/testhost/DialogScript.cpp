@@ -54,6 +54,13 @@ bool ParseDialogScript(const std::string& text, std::vector<CDialogStep>& steps,
             step.kind = EDialogStep::Close;
             good = f.size() == 1;
         }
+        else if (name == "shot")
+        {
+            // The rest of the item is the file name, colons included.
+            step.kind = EDialogStep::Shot;
+            step.file = item.size() > 5 ? item.substr(5) : std::string();
+            good = f.size() >= 2 && !step.file.empty();
+        }
         else if (name == "wait")
         {
             step.kind = EDialogStep::Wait;

@@ -8,6 +8,8 @@
 //   key:ID:VK[:COUNT]        key presses (virtual-key code) at control ID
 //   click:ID                 a button click from control ID
 //   preset:INDEX             select item INDEX of the presets combo and say so
+//   shot:FILE                save a PNG of the dialog as the screen shows it
+//                            (for people; needs a display)
 //
 // Control ids are looked up among all the dialog's descendants (a child
 // panel's controls included).
@@ -25,6 +27,7 @@ enum class EDialogStep
     Key,
     Click,
     Preset,
+    Shot,
 };
 
 struct CDialogStep
@@ -33,6 +36,7 @@ struct CDialogStep
     int id = 0;     // control (Key, Click); item index (Preset)
     int value = 0;  // milliseconds (Wait); virtual-key code (Key)
     int count = 1;  // key presses
+    std::string file;  // Shot
 };
 
 constexpr int kPresetsComboId = 1006;

@@ -50,7 +50,7 @@ const char* HostUsage()
            "  --strict                 fail when the host noticed a misuse of its procs\n"
            "  --verbose                trace the calls on stderr\n"
            "  --dialog STEPS           drive the plug-in's dialog: comma-separated ok, cancel, close, wait:MS,\n"
-           "                           key:ID:VK[:COUNT], click:ID, preset:INDEX\n"
+           "                           key:ID:VK[:COUNT], click:ID, preset:INDEX, shot:FILE\n"
            "Prints one line per descriptor item that Finish left: KEY TYPE VALUE.\n"
            "Exit status: 0 done, 1 the plug-in answered an error or broke the protocol, 2 bad arguments\n"
            "or input, 3 --strict found a misuse, 4 the plug-in crashed.\n";

@@ -1,11 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
 # End-to-end runs of the filter module through the test host.
-# Variables: GROUP (pixels, script or faults), EMULATOR (may be empty), TESTHOST,
+# Variables: GROUP (pixels, script, faults or dialog), EMULATOR (may be empty), TESTHOST,
 # PLUGIN, CHECK, WORK, PREFIX (the Wine prefix of this group).
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(ENV{WINEPREFIX} "${PREFIX}")
+# Only the dialog group can make windows (Wine's null driver); elsewhere a
+# run that asks for the dialog finds none can be made and answers -128.
+if(GROUP STREQUAL "dialog")
+  set(ENV{CLX_WINE_GRAPHICS} null)
+endif()
 set(W "${WORK}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/TestHostScript.cmake")
@@ -51,8 +56,8 @@ endfunction()
 
 # closed(NAME IMAGE STDOUT HOST-ARGS...): a run that asks for the dialog and
 # closes it with Cancel: -128, no output, and Finish writes the values from
-# before. A module without a dialog answers -128 at once, so the close step
-# never runs; dialog_shown tells the caller which it was.
+# before. Where no dialog can be made the module answers -128 at once and
+# the close step never runs; dialog_shown tells the caller which it was.
 function(closed name image expect_stdout)
   file(REMOVE "${W}/${name}_out.png")
   run_tool(status stdout stderr "${TESTHOST}" "${PLUGIN}" --input "${image}" --output "${W}/${name}_out.png"
@@ -72,7 +77,52 @@ function(closed name image expect_stdout)
     message(FATAL_ERROR "${name}: testhost printed\n[${stdout}]\nexpected\n[${expect_stdout}]\nstderr: ${stderr}")
   endif()
   set(dialog_shown ${shown} PARENT_SCOPE)
+  set(last_stderr "${stderr}" PARENT_SCOPE)
   message(STATUS "${name}: closed (dialog shown: ${shown})")
+endfunction()
+
+# reported(OUT R E L P N J): a pattern for the descriptor Finish writes after
+# the dialog: these six values and any noise level.
+function(reported out r e l p n j)
+  set(${out} "^keyR long ${r}\nkeyE long ${e}\nkeyL long ${l}\nkeyP bool ${p}\nkeyN long ${n}\nkeyS doub [^\n]+\nkeyJ bool ${j}\n$"
+      PARENT_SCOPE)
+endfunction()
+
+# accepted(NAME IMAGE STEPS PATTERN KEYS... [-- HOST-ARGS...]): a run that
+# asks for the dialog (scripted with KEYS) and ends it with STEPS; Finish
+# reports values matching PATTERN, and the pixels equal a silent run (with
+# the same HOST-ARGS) with those seven values.
+function(accepted name image steps pattern)
+  set(keys)
+  set(args)
+  set(target keys)
+  foreach(a IN LISTS ARGN)
+    if(a STREQUAL "--")
+      set(target args)
+    else()
+      list(APPEND ${target} "${a}")
+    endif()
+  endforeach()
+  run_tool(status stdout stderr "${TESTHOST}" "${PLUGIN}" --input "${image}" --output "${W}/${name}_out.png"
+           --strict --play 1 --dialog "${steps}" ${keys} ${args})
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${name}: testhost exited ${status}\nstdout: ${stdout}\nstderr: ${stderr}")
+  endif()
+  if(NOT stdout MATCHES "${pattern}")
+    message(FATAL_ERROR "${name}: Finish reported\n[${stdout}]\nexpected to match\n[${pattern}]")
+  endif()
+  set(reported_keys)
+  string(REPLACE "\n" ";" lines "${stdout}")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(key[A-Z]) ([a-z]+) (.+)$")
+      list(APPEND reported_keys --set "${CMAKE_MATCH_1}=${CMAKE_MATCH_2}:${CMAKE_MATCH_3}")
+    endif()
+  endforeach()
+  host(${name}_silent 0 "${stdout}" --input "${image}" --output "${W}/${name}_silent.png" --strict
+       ${reported_keys} ${args})
+  check(same "${W}/${name}_silent.png" "${W}/${name}_out.png")
+  check(changed "${image}" "${W}/${name}_out.png")
+  message(STATUS "${name}: accepted")
 endfunction()
 
 set(SIZE 48 40)
@@ -208,6 +258,46 @@ elseif(GROUP STREQUAL "faults")
   if(EXISTS "${W}/big_out.png")
     message(FATAL_ERROR "out_of_memory: a result was written")
   endif()
+elseif(GROUP STREQUAL "dialog")
+  check(make "${W}/g8.png" ${SIZE} 1 8)
+  check(make "${W}/rgb8.png" ${SIZE} 3 8)
+  check(mask "${W}/mask.png" ${SIZE})
+
+  # Cancel: -128, nothing written, the registry as it was.
+  set(R Radius=3 EdgeSharpness=50 LineContrast=250 NoiseLevel=1.5 NoiseFactor=80 PreventNoiseAmplification=1
+      RemoveJPEG=0)
+  check(reg-delete)
+  check(reg-set ${R})
+  closed(cancel_no_descriptor "${W}/rgb8.png" "" --no-descriptor)
+  if(NOT dialog_shown)
+    message(FATAL_ERROR "cancel_no_descriptor: the module showed no dialog\nstderr: ${last_stderr}")
+  endif()
+  check(reg-expect ${R})
+  closed(cancel_scripted "${W}/g8.png" "${D}" ${K} --play 1)
+
+  # OK at once: the dialog's whole-image result equals a silent run with
+  # the values Finish reports; those are the scripted ones but for the
+  # noise level, which the dialog measures.
+  reported(E 2 60 200 1 120 0)
+  foreach(d g8 rgb8)
+    accepted(${d}_ok "${W}/${d}.png" ok "${E}" ${K})
+    accepted(${d}_ok_mask "${W}/${d}.png" ok "${E}" ${K} -- --mask "${W}/mask.png" --blank-output)
+  endforeach()
+
+  # OK right after a slider move (End on the Radius slider): the moved
+  # value's result.
+  reported(E10 10 60 200 1 120 0)
+  accepted(rgb8_slider "${W}/rgb8.png" "key:3023:0x23,ok" "${E10}" ${K})
+
+  # A preset picked in the dialog (the presets live beside the module).
+  file(MAKE_DIRECTORY "${W}/module/Presets")
+  file(COPY_FILE "${PLUGIN}" "${W}/module/Clarivex.8bf")
+  file(WRITE "${W}/module/Presets/Crisp.preset"
+       "Clarivex\n\tRadius : 5\n\tEdgeSharpness : 80\n\tLineContrast : 320\n\tNoiseFactor : 60\n"
+       "\tPreventNoiseAmplification : False\n\tRemoveJPEG : True\n")
+  set(PLUGIN "${W}/module/Clarivex.8bf")
+  reported(EP 5 80 320 0 60 1)
+  accepted(rgb8_preset "${W}/rgb8.png" "preset:1,ok" "${EP}" ${K})
 else()
   message(FATAL_ERROR "unknown group ${GROUP}")
 endif()

@@ -1,5 +1,7 @@
 #include "tools/testhost/win32/DialogDriver.h"
 
+#include "tools/testhost/win32/WindowCapture.h"
+
 #include <cwchar>
 
 namespace
@@ -130,18 +132,31 @@ bool CDialogDriver::RunStep(HWND dialog, const CDialogStep& step)
                != 0;
     }
     case EDialogStep::Close:
-        while (!m_stop && FindDialog(m_hostThread) == dialog)
+        // The dialog may be gone, and the host's call over, by the time a
+        // Cancel lands: either way the step is done.
+        do
         {
             if (!PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL))))
+                              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)))
+                && IsWindow(dialog))
                 return false;
-            for (DWORD waited = 0; waited < kCloseRetryMs && FindDialog(m_hostThread) == dialog; waited += kPollMs)
+            for (DWORD waited = 0; waited < kCloseRetryMs && !m_stop && FindDialog(m_hostThread) == dialog;
+                 waited += kPollMs)
                 Sleep(kPollMs);
-        }
-        return !m_stop;
+        } while (!m_stop && FindDialog(m_hostThread) == dialog);
+        return true;
     case EDialogStep::Wait:
         Sleep(static_cast<DWORD>(step.value));
         return true;
+    case EDialogStep::Shot:
+    {
+        CHostImage image;
+        std::string error;
+        if (CaptureWindow(dialog, image) && WritePngFile(step.file, image, error))
+            return true;
+        m_error = "cannot save " + step.file + (error.empty() ? "" : ": " + error);
+        return false;
+    }
     default:
         break;
     }
