@@ -3,6 +3,7 @@
 #include "core/RowAccess.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -138,6 +139,29 @@ private:
 
 }  // namespace
 
+// Runs an import or export step; what it throws becomes the last status:
+// the library's code, keErrOutOfMemory for a failed allocation, -1 else.
+bool CHostImageAdapter::Guarded(bool (CHostImageAdapter::*step)())
+{
+    try
+    {
+        return (this->*step)();
+    }
+    catch (const CJException& caught)
+    {
+        m_lastStatus = caught.GetCode() != keErrNone ? caught.GetCode() : -1;
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_lastStatus = keErrOutOfMemory;
+    }
+    catch (...)
+    {
+        m_lastStatus = -1;
+    }
+    return false;
+}
+
 CHostImageAdapter::~CHostImageAdapter() = default;
 
 bool CHostImageAdapter::IsInputUsable(const FilterRecord& record)
@@ -253,6 +277,7 @@ void CHostImageAdapter::ImportRows(const FilterRecord& record, const CHostLayout
 
 bool CHostImageAdapter::ImportHostData()
 {
+    m_lastStatus = keErrInvalidArgument;
     if (!m_record)
         return false;
     m_working.Free();
@@ -260,7 +285,21 @@ bool CHostImageAdapter::ImportHostData()
     m_unfiltered.Free();
     m_hasMask = false;
     m_processingRect = CIntRect{0, 0, 0, 0};
+    if (Guarded(&CHostImageAdapter::Import))
+        return true;
+    if (m_lastStatus != keErrInvalidArgument && m_lastStatus != keErrNoImage)
+    {
+        // Thrown part way: nothing half imported is left for the filter.
+        m_working.Free();
+        m_mask.Free();
+        m_unfiltered.Free();
+        m_hasMask = false;
+    }
+    return false;
+}
 
+bool CHostImageAdapter::Import()
+{
     const FilterRecord& record = *m_record;
     const CHostLayout* layout = FindHostLayout(record);
     if (!layout || !IsInputUsable(record))
@@ -278,7 +317,10 @@ bool CHostImageAdapter::ImportHostData()
         m_hasMask = false;
     m_processingRect = m_hasMask ? selected : CIntRect{0, 0, width, height};
     if (m_processingRect.IsEmpty())
+    {
+        m_lastStatus = keErrNoImage;
         return false;
+    }
 
     if (layout->wrapsInput)
     {
@@ -303,6 +345,7 @@ bool CHostImageAdapter::ImportHostData()
         m_mask.Free();
     if (m_working.HasPixels())
         m_unfiltered = m_working;
+    m_lastStatus = keErrNone;
     return true;
 }
 
@@ -332,11 +375,22 @@ void CHostImageAdapter::CopyInputToOutput(const FilterRecord& record)
 
 bool CHostImageAdapter::ExportHostData()
 {
+    m_lastStatus = keErrInvalidArgument;
     if (!m_record)
         return false;
+    return Guarded(&CHostImageAdapter::Export);
+}
+
+bool CHostImageAdapter::Export()
+{
     const FilterRecord& record = *m_record;
     const CHostLayout* layout = FindHostLayout(record);
-    if (!layout || !IsOutputUsable(record) || !m_working.HasPixels() || RowFormat(m_working) != layout->format)
+    if (!m_working.HasPixels())
+    {
+        m_lastStatus = keErrNoImage;
+        return false;
+    }
+    if (!layout || !IsOutputUsable(record) || RowFormat(m_working) != layout->format)
         return false;
     if (IsInputUsable(record))
         CopyInputToOutput(record);
@@ -375,5 +429,6 @@ bool CHostImageAdapter::ExportHostData()
                 WriteSample(pixel + layout->planeOf[k] * s, s, src[x * channels + k]);
         }
     }
+    m_lastStatus = keErrNone;
     return true;
 }

@@ -88,15 +88,20 @@ public:
 
     // Empties the images, then reads the host's input (and mask) into the
     // working image. False without a record, for a layout that is not taken,
-    // a record whose input does not hold its rectangle, or an empty
-    // selection; the working image then stays empty. Library errors are
-    // thrown as CJException.
+    // a record whose input does not hold its rectangle, an empty selection,
+    // or when the images cannot be made; the images then stay empty.
     bool ImportHostData();
     // Copies the input rows into the output buffer, then writes the working
     // image over the processing rectangle. False, writing nothing, for a
     // layout it does not write, an output that does not hold its rectangle
-    // or a working image of another format.
+    // or a working image of another format; false too when the working
+    // image's rows cannot be read (the output may then be partly written).
     bool ExportHostData();
+    // Why the last import or export failed, keErrNone after one that
+    // succeeded: keErrOutOfMemory when memory ran out, keErrInvalidArgument
+    // for a record or layout refused, keErrNoImage for nothing to work on or
+    // to write, else the library's error code.
+    int32_t GetLastStatus() const { return m_lastStatus; }
 
     // The smallest rectangle (view coordinates) holding every pixel whose
     // grey value differs from 0, or from 255 with `value` set; empty when
@@ -110,6 +115,9 @@ public:
     static bool IsOutputUsable(const FilterRecord& record);
 
 private:
+    bool Guarded(bool (CHostImageAdapter::*step)());
+    bool Import();
+    bool Export();
     bool ImportMask(const FilterRecord& record, int width, int height);
     void ImportRows(const FilterRecord& record, const CHostLayout& layout);
     void CopyInputToOutput(const FilterRecord& record);
@@ -120,4 +128,5 @@ private:
     bool m_hasMask = false;
     CRasterImage m_unfiltered;
     CIntRect m_processingRect = {0, 0, 0, 0};
+    int32_t m_lastStatus = 0;
 };

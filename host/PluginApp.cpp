@@ -102,11 +102,13 @@ int16_t CPluginApp::DoContinue(FilterRecord* record, intptr_t*)
     if (!CHostImageAdapter::IsInputUsable(*record) || !CHostImageAdapter::IsOutputUsable(*record))
         return kResultUserCanceled;
     m_adapter.SetFilterRecord(record);
-    m_adapter.ImportHostData();  // a refused layout leaves no work, which HasWork catches
+    // A refused layout leaves no work, which HasWork catches.
+    if (!m_adapter.ImportHostData() && m_adapter.GetLastStatus() == keErrOutOfMemory)
+        return kResultMemoryFull;
     if (!HasWork() || !DoFilter())
         return kResultUserCanceled;
     if (!m_adapter.ExportHostData())
-        return kResultUserCanceled;
+        return m_adapter.GetLastStatus() == keErrOutOfMemory ? kResultMemoryFull : kResultUserCanceled;
     ClearImageRequest(record);
     return kResultNoError;
 }

@@ -6,11 +6,12 @@
 // DispatchSelector: selectors 0 to 5 (About, Parameters, Prepare, Start,
 // Continue, Finish) run one virtual handler each and store its answer in the
 // host's result word; any other selector runs nothing and leaves the word.
-// The host sees only 0 or -128.
+// The host sees 0, -108 (memory ran out) or -128 (any other failure).
 //
 // Continue: the image mode is checked, the adapter imports the host's
 // buffers, DoFilter runs on its working image, the adapter exports the
-// result, and the three rectangles are emptied to end the host's loop.
+// result, and the three rectangles are emptied to end the host's loop. An
+// import or export that runs out of memory answers -108.
 #pragma once
 
 #include <cstdint>

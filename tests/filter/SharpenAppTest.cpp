@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/FailingBlockAllocator.h"
 #include "core/ImagingLibrary.h"
 #include "core/RowAccess.h"
 #include "filter/FilterDialog.h"
@@ -651,5 +652,42 @@ TEST_F(SharpenAppTest, DialogEndsOtherThanOkLeaveImageParametersAndRegistry)
             EXPECT_FALSE(OsRegistryOpenKey(nullptr, kTestSetPath, &key)) << "nothing saved";
         }
 }
+
+// Block memory that runs out at any point of a run, from reading the host's
+// buffers to the last image of the filter, answers -108 and leaves the
+// host's image; granted every block, the run succeeds.
+TEST_F(SharpenAppTest, OutOfBlockMemoryAnywhereAnswersMemoryFull)
+{
+    app.SetShowDialog(false);
+    for (bool removeJpeg : {false, true})
+        for (int mode : {kModeGrayScale, kModeRGB})
+        {
+            SCOPED_TRACE(removeJpeg ? "with the pre-pass" : "without the pre-pass");
+            app.GetCommand()->GetParameters().FindById(keSharpenRemoveJpeg)->SetBool(removeJpeg);
+            for (int succeeding = 0;; ++succeeding)
+            {
+                CFakeHostRecord host(mode, mode == kModeRGB ? 3 : 1, 21, 13);
+                host.SetMask(std::vector<uint8_t>(21 * 13, 255));
+                const std::vector<uint8_t> in = host.in;
+                SetWholeImageRequest(&host.record);
+                int16_t result = 77;
+                bool refused = false;
+                {
+                    CBlockAllocationFailure failure(succeeding);
+                    PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
+                    refused = failure.GetRequests() > succeeding;
+                }
+                EXPECT_EQ(host.in, in);
+                if (!refused)
+                {
+                    EXPECT_EQ(result, kResultNoError) << mode;
+                    break;
+                }
+                EXPECT_EQ(result, kResultMemoryFull) << mode << ": " << succeeding << " blocks granted";
+                EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0)) << mode << ": " << succeeding;
+            }
+        }
+}
+
 
 }  // namespace

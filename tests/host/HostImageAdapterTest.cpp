@@ -1,5 +1,6 @@
 #include "host/HostImageAdapter.h"
 
+#include "core/FailingBlockAllocator.h"
 #include "core/ImagingLibrary.h"
 #include "core/RowAccess.h"
 #include "host/FakeHostRecord.h"
@@ -450,4 +451,72 @@ TEST_F(HostImageAdapterTest, NoRecordImportsNothing)
     CHostImageAdapter adapter;
     EXPECT_FALSE(adapter.ImportHostData());
     EXPECT_FALSE(adapter.ExportHostData());
+}
+
+// An import that runs out of block memory at any of its allocations (the
+// working image, the mask, its crop) fails with keErrOutOfMemory and leaves
+// no image behind; refusals keep their own status.
+TEST_F(HostImageAdapterTest, ImportOutOfMemoryIsReportedAndLeavesNoImages)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int planes;
+        bool mask;
+    };
+    const Case cases[] = {
+        {"rgb", kModeRGB, 3, false},
+        {"grey with a selection", kModeGrayScale, 1, true},
+        {"rgb with a selection", kModeRGB, 3, true},
+        {"wrapped grey with a selection", kModeGrayScale, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CFakeHostRecord host(c.mode, c.planes, 9, 7);
+        if (c.mask)
+        {
+            std::vector<uint8_t> mask(9 * 7, 0);
+            mask[size_t(2) * 9 + 3] = 255;
+            mask[size_t(5) * 9 + 6] = 128;
+            host.SetMask(mask);
+        }
+        const std::vector<uint8_t> in = host.in;
+        CHostImageAdapter adapter;
+        adapter.SetFilterRecord(&host.record);
+        for (int succeeding = 0;; ++succeeding)
+        {
+            bool imported = false;
+            int requests = 0;
+            {
+                CBlockAllocationFailure failure(succeeding);
+                imported = adapter.ImportHostData();
+                requests = failure.GetRequests();
+            }
+            if (requests <= succeeding)
+            {
+                // Every allocation was granted: the import has all it needs.
+                EXPECT_TRUE(imported);
+                EXPECT_EQ(adapter.GetLastStatus(), keErrNone);
+                EXPECT_GT(succeeding, 0) << "the import made no block allocation to fail";
+                break;
+            }
+            EXPECT_FALSE(imported) << succeeding << " allocations granted";
+            EXPECT_EQ(adapter.GetLastStatus(), keErrOutOfMemory) << succeeding;
+            EXPECT_FALSE(adapter.GetSourceImage()->HasPixels()) << succeeding;
+            EXPECT_FALSE(adapter.GetMaskImage()->HasPixels()) << succeeding;
+            EXPECT_FALSE(adapter.GetOriginalImage()->HasPixels()) << succeeding;
+            EXPECT_FALSE(adapter.HasMask()) << succeeding;
+            EXPECT_EQ(host.in, in);
+        }
+    }
+
+    CFakeHostRecord refused(kModeRGB, 2, 4, 4);
+    CHostImageAdapter adapter;
+    adapter.SetFilterRecord(&refused.record);
+    EXPECT_FALSE(adapter.ImportHostData());
+    EXPECT_EQ(adapter.GetLastStatus(), keErrInvalidArgument);
+    EXPECT_FALSE(adapter.ExportHostData());
+    EXPECT_EQ(adapter.GetLastStatus(), keErrNoImage);
 }

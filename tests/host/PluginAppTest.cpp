@@ -1,6 +1,7 @@
 #include "host/PluginApp.h"
 #include "platform/OsOwnerWindow.h"
 
+#include "core/FailingBlockAllocator.h"
 #include "core/ImagingLibrary.h"
 #include "core/JResult.h"
 #include "host/FakeHostRecord.h"
@@ -361,6 +362,44 @@ TEST_F(PluginAppTest, HasWorkNeedsPixelsMaskAndRectangle)
     EXPECT_TRUE(app.HasWork());
     adapter.GetMaskImage()->Free();
     EXPECT_FALSE(app.HasWork());
+}
+
+// Memory that runs out while the host's buffers are read answers -108
+// (memFullErr) without running the filter; the host's buffers stay as they
+// were and the rectangles as Start set them.
+TEST_F(PluginAppTest, ContinueAnswersMemoryFullWhenTheImportRunsOutOfMemory)
+{
+    for (bool mask : {false, true})
+    {
+        SCOPED_TRACE(mask ? "with a selection" : "whole image");
+        for (int succeeding : {0, 1, 2})
+        {
+            CTestApp app;
+            CFakeHostRecord host(kModeRGB, 3, 6, 5);
+            if (mask)
+                host.SetMask(std::vector<uint8_t>(30, 255));
+            const std::vector<uint8_t> in = host.in;
+            const Rect inRect = host.record.inRect;
+            intptr_t data = 0;
+            int16_t result = 0;
+            bool refused = false;
+            {
+                CBlockAllocationFailure failure(succeeding);
+                PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
+                refused = failure.GetRequests() > succeeding;
+            }
+            if (!refused)
+            {
+                EXPECT_EQ(result, kResultNoError) << succeeding;
+                continue;
+            }
+            EXPECT_EQ(result, kResultMemoryFull) << succeeding;
+            EXPECT_EQ(app.filterCalls, 0);
+            EXPECT_EQ(host.in, in);
+            EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0));
+            EXPECT_EQ(std::memcmp(&host.record.inRect, &inRect, sizeof(Rect)), 0);
+        }
+    }
 }
 
 TEST_F(PluginAppTest, InitInstanceFailsWhenTheLibraryCannotStart)
