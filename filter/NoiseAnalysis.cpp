@@ -234,6 +234,9 @@ int CRowGraphAdapter::Run(int32_t operationKey)
     request.progress = &CRowGraphAdapter::RowGraphProgress;
     request.progressContext = this;
 
+    int32_t graphError = keGraphOk;
+    request.error = &graphError;
+
     m_pendingException = nullptr;
     m_moduleStatus = RunRowGraphOp(request);
 
@@ -245,7 +248,9 @@ int CRowGraphAdapter::Run(int32_t operationKey)
         m_pendingException = nullptr;
         std::rethrow_exception(pending);
     }
-    return m_moduleStatus != 0 ? keErrNone : keErrStopped;
+    if (m_moduleStatus != 0)
+        return keErrNone;
+    return graphError == keGraphNoMemory ? keErrOutOfMemory : keErrStopped;
 }
 
 int CRowGraphAdapter::RowGraphProgress(void* context, int32_t row)

@@ -70,9 +70,10 @@ public:
     void SetRowCallback(RowGraphRowCallback callback) { m_rowCallback = callback; }
 
     // Runs one operation of the row-graph module over the source:
-    // 0 done, 100 when the module failed or was cancelled, 110 without a
-    // source, 101 when the destination is narrower, shorter or of another
-    // pixel size than the source, or a row lock's error code. An exception
+    // 0 done, 102 when the module ran out of memory, 100 when it failed
+    // otherwise or was cancelled, 110 without a source, 101 when the
+    // destination is narrower, shorter or of another pixel size than the
+    // source, or a row lock's error code. An exception
     // thrown by the progress tracker's callbacks or the row callback stops
     // the module and is rethrown once the rows are unlocked.
     int Run(int32_t operationKey);

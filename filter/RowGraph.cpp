@@ -104,7 +104,7 @@ bool ListAppend(CRowGraphNode*** list, int32_t* capacity, CRowGraphNode* item)
     if (n + 1 >= *capacity)
     {
         const int32_t grown = *capacity + 4;
-        void* p = std::realloc(*list, sizeof(CRowGraphNode*) * grown);
+        void* p = GraphRealloc(*list, sizeof(CRowGraphNode*) * grown);
         if (!p)
             return false;
         *list = static_cast<CRowGraphNode**>(p);
@@ -203,11 +203,11 @@ CRowStore* CreateRowStore(int32_t width, int32_t sampleBytes, int32_t height, in
     if (tableRows > INT32_MAX / int64_t(sizeof(uint8_t*)) || stride > INT32_MAX || count < 1 ||
         double(count) * double(stride) > double(SIZE_MAX / 2))
         return nullptr;
-    CRowStore* store = static_cast<CRowStore*>(std::calloc(1, sizeof(CRowStore)));
+    CRowStore* store = static_cast<CRowStore*>(GraphCalloc(1, sizeof(CRowStore)));
     if (!store)
         return nullptr;
-    store->table = static_cast<uint8_t**>(std::malloc(sizeof(uint8_t*) * size_t(tableRows)));
-    store->buffers = static_cast<uint8_t*>(std::calloc(size_t(count), size_t(stride)));
+    store->table = static_cast<uint8_t**>(GraphMalloc(sizeof(uint8_t*) * size_t(tableRows)));
+    store->buffers = static_cast<uint8_t*>(GraphCalloc(size_t(count), size_t(stride)));
     if (!store->table || !store->buffers)
     {
         FreeRowStore(store);
@@ -369,7 +369,7 @@ bool OrderGraph(CRowGraphNode* first)
         n->pending = ListCount(n->producers);
         ++total;
     }
-    first->order = static_cast<CRowGraphNode**>(std::malloc(sizeof(CRowGraphNode*) * size_t(total)));
+    first->order = static_cast<CRowGraphNode**>(GraphMalloc(sizeof(CRowGraphNode*) * size_t(total)));
     if (!first->order)
     {
         first->error = keGraphNoMemory;
@@ -550,7 +550,37 @@ int PushNode(CRowGraphNode* first, CRowGraphNode* n)
     return 1;
 }
 
+std::atomic<RowGraphAllocationCheck> g_allocationCheck{nullptr};
+
+bool AllocationAllowed(size_t bytes)
+{
+    const RowGraphAllocationCheck check = g_allocationCheck.load();
+    return !check || check(bytes);
+}
+
 } // namespace
+
+// ---- Memory -------------------------------------------------------------
+
+void* GraphMalloc(size_t bytes)
+{
+    return AllocationAllowed(bytes) ? std::malloc(bytes) : nullptr;
+}
+
+void* GraphCalloc(size_t count, size_t size)
+{
+    return AllocationAllowed(count * size) ? std::calloc(count, size) : nullptr;
+}
+
+void* GraphRealloc(void* block, size_t bytes)
+{
+    return AllocationAllowed(bytes) ? std::realloc(block, bytes) : nullptr;
+}
+
+RowGraphAllocationCheck SetRowGraphAllocationCheck(RowGraphAllocationCheck check)
+{
+    return g_allocationCheck.exchange(check);
+}
 
 // ---- Public -------------------------------------------------------------
 
@@ -610,7 +640,7 @@ int32_t GetGraphOpLagFlag(int32_t key)
 
 void* AllocGraphScratch(CRowGraphNode* node, size_t bytes)
 {
-    void* p = std::calloc(1, bytes);
+    void* p = GraphCalloc(1, bytes);
     if (!p)
     {
         SetGraphError(node, keGraphNoMemory);
@@ -624,7 +654,7 @@ void* AllocGraphScratch(CRowGraphNode* node, size_t bytes)
 CRowGraphNode* CreateGraphNode(RowGraphFunc function, int32_t width, int32_t height,
                                const uint8_t* const* inputRows, const GraphParam* params)
 {
-    CRowGraphNode* node = static_cast<CRowGraphNode*>(std::calloc(1, sizeof(CRowGraphNode)));
+    CRowGraphNode* node = static_cast<CRowGraphNode*>(GraphCalloc(1, sizeof(CRowGraphNode)));
     if (!node)
         return nullptr;
     node->bytesAllocated = sizeof(CRowGraphNode);

@@ -94,6 +94,7 @@ struct CRowGraphRequest
     RowGraphProgressFn progress;           // may be null
     void* progressContext;
     int32_t* memoryUsed;                   // receives the bytes the graph held, or null
+    int32_t* error;                        // receives keGraphOk or why the run failed, or null
 };
 
 struct CRowGraphNode;
@@ -171,6 +172,9 @@ int32_t MapBorderIndex(int32_t index, int32_t start, int32_t end, int32_t mode);
 // Runs the request's operation; 1 when every output row was produced, 0 when
 // the key is unknown, the request is unusable, memory ran out, a node failed
 // or the callback cancelled. Rows written before a failure stay written.
+// The request's error word tells the failures apart: keGraphNoMemory when
+// memory ran out, keGraphUnsupported for an unknown key or an unusable
+// request, else the failing node's code.
 int RunRowGraphOp(CRowGraphRequest request);
 
 // Operation table look-ups; a key not in the table gives null, 0..0 and -1.
@@ -191,6 +195,18 @@ CRowGraphNode* AppendGraphMerge(CRowGraphNode* const* producers, RowGraphFunc fu
                                 int32_t count, const GraphParam* params);
 // Frees the node, every node fed by it and every sub-graph they still hold.
 void FreeGraphNode(CRowGraphNode* node);
+
+// Every allocation of the graph goes through these (the C heap's malloc,
+// calloc and realloc); blocks are freed with std::free.
+void* GraphMalloc(size_t bytes);
+void* GraphCalloc(size_t count, size_t size);
+void* GraphRealloc(void* block, size_t bytes);
+// Tests run the graph out of memory: while a check is installed, each of the
+// allocations above asks it first and fails when it answers false. It may
+// be called from several threads at once. Returns the previous check (null
+// for none).
+using RowGraphAllocationCheck = bool (*)(size_t bytes);
+RowGraphAllocationCheck SetRowGraphAllocationCheck(RowGraphAllocationCheck check);
 
 // Produces the next row of the last node; 0 when the graph is finished or has
 // failed (preparation happens on the first call).

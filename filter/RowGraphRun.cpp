@@ -76,10 +76,12 @@ uint8_t* DestinationRow(const CRowGraphRequest& request, const CGraphArea& area,
 
 // The graph reads its own table of row pointers, so the caller's arrays are
 // never modified (they may be shared between source and destination). Null
-// without memory or when a caller row is missing.
-const uint8_t** MakeSourceRows(const CRowGraphRequest& request, const CGraphArea& area)
+// without memory (error keGraphNoMemory) or when a caller row is missing
+// (keGraphUnsupported).
+const uint8_t** MakeSourceRows(const CRowGraphRequest& request, const CGraphArea& area, int32_t& error)
 {
-    const uint8_t** rows = static_cast<const uint8_t**>(std::malloc(sizeof(uint8_t*) * size_t(area.height)));
+    const uint8_t** rows = static_cast<const uint8_t**>(GraphMalloc(sizeof(uint8_t*) * size_t(area.height)));
+    error = rows ? keGraphUnsupported : keGraphNoMemory;
     if (!rows)
         return nullptr;
     const size_t offset = size_t(area.left) * area.pixelBytes;
@@ -164,15 +166,19 @@ bool PumpIntoDestination(CRowGraphNode* first, const CRowGraphRequest& request, 
 
 int RunRowGraphOp(CRowGraphRequest request)
 {
+    int32_t ignored = keGraphOk;
+    int32_t& error = request.error ? *request.error : ignored;
+    error = keGraphUnsupported;
     CGraphArea area;
     if (!ResolveGraphArea(request, area))
         return 0;
     const RowGraphFunc op = FindGraphOpBuilder(request.operationKey);
     if (!op)
         return 0;
-    const uint8_t** rows = MakeSourceRows(request, area);
+    const uint8_t** rows = MakeSourceRows(request, area, error);
     if (!rows)
         return 0;
+    error = keGraphNoMemory;
 
     GraphParam params[keGraphParamCount];
     std::memcpy(params, request.params, sizeof params);
@@ -187,6 +193,9 @@ int RunRowGraphOp(CRowGraphRequest request)
     int result = 0;
     if (AppendOperation(first, op, area.bits, params))
         result = PumpIntoDestination(first, request, area) ? 1 : 0;
+    error = GetGraphError(first);
+    if (!result && error == keGraphOk)
+        error = keGraphIncomplete;
     if (request.memoryUsed)
     {
         const uint64_t total = 4ull * uint64_t(area.height) + GetGraphMemory(first);

@@ -468,6 +468,31 @@ TEST_F(NoiseTest, AdapterStatusCodes)
     EXPECT_EQ(indexedBefore, PackRows(indexed, ModuleStride(indexed)));
 }
 
+bool RefuseGraphBlock(size_t)
+{
+    return false;
+}
+
+// The module running out of memory is an out-of-memory error, not a cancel.
+TEST_F(NoiseTest, AdapterReportsTheModuleRunningOutOfMemory)
+{
+    const PixelFn noisy = NoisyWithPatches({}, 4);
+    for (int format : {keFormatGrey, keFormatBGR})
+    {
+        const CRasterImage source = MakeImage(format, 20, 20, noisy);
+        CRasterImage destination = MakeImage(format, 20, 20, noisy);
+        const RowGraphAllocationCheck previous = SetRowGraphAllocationCheck(RefuseGraphBlock);
+        CRowGraphAdapter jpeg(&destination, &source);
+        const int jpegStatus = jpeg.RemoveJpegArtefacts();
+        CRowGraphAdapter noise(nullptr, &source);
+        const int noiseStatus = noise.EstimateNoise(2);
+        SetRowGraphAllocationCheck(previous);
+        EXPECT_EQ(jpegStatus, keErrOutOfMemory) << format;
+        EXPECT_EQ(noiseStatus, keErrOutOfMemory) << format;
+        EXPECT_EQ(jpeg.GetModuleStatus(), 0);
+    }
+}
+
 int g_rowCalls = 0;
 int g_stopAtRow = 0;
 int g_throwAtRow = -1;

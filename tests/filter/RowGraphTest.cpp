@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <vector>
 
@@ -455,6 +456,90 @@ TEST(RowGraphRequest, MemoryUsedIsAFewRows)
         EXPECT_GT(used, 4 * 400) << key;
         EXPECT_LT(used, 300 * 400 / 3) << key;
     }
+}
+
+// ---- Memory ---------------------------------------------------------------
+
+std::atomic<int> g_graphBlocksLeft{0};
+std::atomic<int> g_graphBlockRequests{0};
+
+bool GrantCountedGraphBlocks(size_t)
+{
+    ++g_graphBlockRequests;
+    return g_graphBlocksLeft.fetch_sub(1) > 0;
+}
+
+// Runs a request with only `granted` of the graph's allocations given;
+// whether the run asked for more.
+bool RunWithGraphBlocks(const CRowGraphRequest& q, int granted, int* result)
+{
+    g_graphBlocksLeft = granted;
+    g_graphBlockRequests = 0;
+    const RowGraphAllocationCheck previous = SetRowGraphAllocationCheck(GrantCountedGraphBlocks);
+    *result = RunRowGraphOp(q);
+    SetRowGraphAllocationCheck(previous);
+    return g_graphBlockRequests > granted;
+}
+
+// An allocation that fails anywhere in a run (source rows, nodes, lists,
+// stores, scratch, sub-graphs) ends it with the no-memory error and leaks
+// nothing; with every allocation granted the bytes are those of a free run.
+TEST(RowGraphMemory, FailedAllocationsEndTheRunWithNoMemory)
+{
+    for (int32_t key : {0, 2, 5, 6})
+        for (int bits : {8, 24})
+        {
+            SCOPED_TRACE(::testing::Message() << GetGraphOpName(key) << ", " << bits << " bits");
+            CRefImage src(13, 11, bits);
+            RefFillImage(src, uint32_t(key * 7 + bits));
+            CRefImage expected(13, 11, bits);
+            ASSERT_EQ(RunRowGraphOp(RefRequest(src, expected, key, 5, true)), 1);
+            for (int granted = 0;; ++granted)
+            {
+                CRefImage dst(13, 11, bits);
+                CRowGraphRequest q = RefRequest(src, dst, key, 5, granted % 2 == 0);
+                int32_t error = -1;
+                q.error = &error;
+                int result = -1;
+                if (!RunWithGraphBlocks(q, granted, &result))
+                {
+                    EXPECT_EQ(result, 1);
+                    EXPECT_EQ(error, keGraphOk);
+                    EXPECT_EQ(dst.bytes, expected.bytes);
+                    EXPECT_GT(granted, 0) << "the run allocated nothing";
+                    break;
+                }
+                ASSERT_EQ(result, 0) << granted << " allocations granted";
+                ASSERT_EQ(error, keGraphNoMemory) << granted << " allocations granted";
+            }
+        }
+}
+
+// Failures other than memory keep their own codes.
+TEST(RowGraphMemory, OtherFailuresAreNotReportedAsNoMemory)
+{
+    CRefImage src(12, 9, 8);
+    RefFillImage(src, 5);
+    CRefImage dst(12, 9, 8);
+    std::vector<uint8_t*> rows = dst.rows;
+    CRowGraphRequest q = RefRequest(src, dst, 2, 3, false);
+    q.destinationRows = rows.data();
+    int32_t error = -1;
+    q.error = &error;
+    q.operationKey = 7;
+    EXPECT_EQ(RunRowGraphOp(q), 0);
+    EXPECT_EQ(error, keGraphUnsupported) << "unknown key";
+    q.operationKey = 2;
+    rows[5] = nullptr;
+    EXPECT_EQ(RunRowGraphOp(q), 0);
+    EXPECT_EQ(error, keGraphUnsupported) << "missing caller row";
+    rows[5] = dst.rows[5];
+    CProgressLog log;
+    log.stopAt = 3;
+    q.progress = LogProgress;
+    q.progressContext = &log;
+    EXPECT_EQ(RunRowGraphOp(q), 0);
+    EXPECT_EQ(error, keGraphCancelled);
 }
 
 } // namespace

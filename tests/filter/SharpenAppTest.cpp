@@ -10,6 +10,7 @@
 #include "core/ImagingLibrary.h"
 #include "core/RowAccess.h"
 #include "filter/FilterDialog.h"
+#include "filter/RowGraph.h"
 #include "filter/SharpenPlanes.h"
 #include "filter/FakeDescriptor.h"
 #include "host/FakeHostRecord.h"
@@ -687,6 +688,22 @@ TEST_F(SharpenAppTest, OutOfBlockMemoryAnywhereAnswersMemoryFull)
                 EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0)) << mode << ": " << succeeding;
             }
         }
+
+    // The pre-pass's graph out of memory.
+    app.GetCommand()->GetParameters().FindById(keSharpenRemoveJpeg)->SetBool(true);
+    for (int mode : {kModeGrayScale, kModeRGB})
+    {
+        CFakeHostRecord host(mode, mode == kModeRGB ? 3 : 1, 21, 13);
+        const std::vector<uint8_t> in = host.in;
+        SetWholeImageRequest(&host.record);
+        int16_t result = 77;
+        const RowGraphAllocationCheck previous = SetRowGraphAllocationCheck([](size_t) { return false; });
+        PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
+        SetRowGraphAllocationCheck(previous);
+        EXPECT_EQ(result, kResultMemoryFull) << mode;
+        EXPECT_EQ(host.in, in);
+        EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0)) << mode;
+    }
 }
 
 
