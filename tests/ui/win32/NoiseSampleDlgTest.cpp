@@ -20,7 +20,10 @@ using CPickStep = std::function<bool(CNoiseSampleDlg&)>;
 
 std::vector<CPickStep> g_steps;
 size_t g_next = 0;
-int g_ticks = 0;
+DWORD g_start = 0;
+
+// Long enough for any pick on a loaded machine.
+constexpr DWORD kPatienceMs = 30000;
 
 void CALLBACK RunPickStep(HWND, UINT, UINT_PTR, DWORD)
 {
@@ -29,7 +32,7 @@ void CALLBACK RunPickStep(HWND, UINT, UINT_PTR, DWORD)
         auto* picker = dynamic_cast<CNoiseSampleDlg*>(AfxGetModalWindow());
         if (!picker)
             return;
-        if (++g_ticks > 200)
+        if (GetTickCount() - g_start > kPatienceMs)
         {
             picker->EndDialog(-99);  // a fault left the pick running
             return;
@@ -54,11 +57,16 @@ void Post(CNoiseSampleDlg& picker, UINT message, POINT p)
 
 // The drag has begun: from the first paint's press, else from ours at the
 // square's centre (the cursor of a headless desktop may lie elsewhere).
+// Ours goes only once the first paint is over and its press handled: a
+// press arriving during the drag would end it.
 bool DragStarted(CNoiseSampleDlg& picker)
 {
     if (picker.IsDragging())
         return true;
-    if (g_ticks > 10)
+    const HWND hwnd = picker.GetSafeHwnd();
+    MSG queued;
+    if (::IsWindowVisible(hwnd) && !::GetUpdateRect(hwnd, nullptr, FALSE)
+        && !PeekMessageW(&queued, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
         Post(picker, WM_LBUTTONDOWN, Centre(picker.GetSquare()));
     return false;
 }
@@ -119,7 +127,7 @@ protected:
         picker.SetSampleRect(sample.left, sample.top, sample.right, sample.bottom);
         g_steps = std::move(steps);
         g_next = 0;
-        g_ticks = 0;
+        g_start = GetTickCount();
         const UINT_PTR timer = SetTimer(nullptr, 0, 20, RunPickStep);
         const INT_PTR code = picker.DoModal();
         KillTimer(nullptr, timer);

@@ -141,10 +141,12 @@ RECT ChildRect(CWnd& dialog, int id)
     return rect;
 }
 
-// Dispatches messages until pred holds or two seconds pass.
+// Dispatches messages until pred holds or thirty seconds pass: long
+// enough for a loaded machine, and the wait ends on the condition.
 bool PumpUntil(const std::function<bool()>& pred)
 {
-    for (int i = 0; i < 2000 && !pred(); ++i)
+    const DWORD start = GetTickCount();
+    while (!pred() && GetTickCount() - start < 30000)
     {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,15 @@ public:
         CSCtrlBase::Redraw();
     }
     bool IsMouseOver() const override { return g_mouseOver; }
+    bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (message == WM_TIMER && wParam == kHoverTimer)
+            ++hoverTicks;
+        return CSCtrlBase::OnWndMsg(message, wParam, lParam, result);
+    }
     int draws = 0;
     int redraws = 0;
+    int hoverTicks = 0;
 };
 
 // Creatable by name, but not a value control.
@@ -99,6 +107,18 @@ void Pump()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+// Runs the message loop until pred holds or thirty seconds pass.
+bool PumpUntil(const std::function<bool()>& pred)
+{
+    const DWORD start = GetTickCount();
+    while (!pred() && GetTickCount() - start < 30000)
+    {
+        Pump();
+        Sleep(1);
+    }
+    return pred();
 }
 
 class SCtrlBase : public ::testing::Test
@@ -290,17 +310,12 @@ TEST_F(SCtrlBase, HoverStartsAndEndsWithTheCursor)
     EXPECT_EQ(ctrl->GetState(), keCtrlHot);
     EXPECT_EQ(PixelOf(*ctrl, 4, 4), kFills[keCtrlHot]);
     // Still over it: the timer keeps it hot.
-    Sleep(30);
-    Pump();
+    const int ticks = ctrl->hoverTicks;
+    ASSERT_TRUE(PumpUntil([&] { return ctrl->hoverTicks > ticks; }));
     EXPECT_TRUE(ctrl->IsHot());
 
     g_mouseOver = false;
-    for (int i = 0; i < 50 && ctrl->IsHot(); ++i)
-    {
-        Sleep(10);
-        Pump();
-    }
-    EXPECT_FALSE(ctrl->IsHot());
+    EXPECT_TRUE(PumpUntil([&] { return !ctrl->IsHot(); }));
     EXPECT_EQ(ctrl->GetCachedState(), keCtrlNormal);
     // The timer went with the hotness.
     EXPECT_FALSE(ctrl->KillTimer(CSCtrlBase::kHoverTimer));
@@ -315,8 +330,8 @@ TEST_F(SCtrlBase, HoverStartsAndEndsWithTheCursor)
     g_mouseOver = false;
     ctrl->SendMessage(WM_KILLFOCUS, 0, 0);
     EXPECT_FALSE(ctrl->IsHot());
-    Sleep(30);
-    Pump();
+    const int before = ctrl->hoverTicks;
+    PumpUntil([&] { return ctrl->hoverTicks > before; });
     EXPECT_FALSE(ctrl->KillTimer(CSCtrlBase::kHoverTimer));
 
     // Focused controls do not turn hot; the focus leaving over the control leaves it hot.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/win32/Dialog.h"
 #include "platform/win32/Framework.h"
 #include "ui/win32/SLinkedCtrlGroup.h"
@@ -42,6 +44,19 @@ void PumpFor(DWORD ms)
         Sleep(5);
     }
     Pump();
+}
+
+// Runs the message loop until pred holds or thirty seconds pass (a loaded
+// machine delays timers, never hastens them).
+bool PumpUntil(const std::function<bool()>& pred)
+{
+    const DWORD start = GetTickCount();
+    while (!pred() && GetTickCount() - start < 30000)
+    {
+        Pump();
+        Sleep(5);
+    }
+    return pred();
 }
 
 class SEditCtrl : public ::testing::Test
@@ -107,14 +122,16 @@ TEST_F(SEditCtrl, TypedTextIsCommittedAfterTheDelay)
         Precision(c.precision, 50);
         edit->SetWindowText("");
         edit->SendMessage(EM_SETSEL, 0, 0);
+        const DWORD typedAt = GetTickCount();
         if (c.typed[0] == '=')
             edit->SetWindowText(c.typed + 1);
         else
             Type(c.typed);
-        // Not before the delay.
-        PumpFor(150);
+        // Not before the delay: the typing alone commits nothing, and the
+        // timer's commit comes 150 ms after it at the earliest.
         EXPECT_EQ(edit->GetValue(), 50) << c.typed;
-        PumpFor(700);
+        ASSERT_TRUE(PumpUntil([&] { return edit->GetValue() != 50; })) << c.typed;
+        EXPECT_GE(GetTickCount() - typedAt, 150u) << c.typed;
         EXPECT_EQ(edit->GetWindowText(), c.shown) << c.typed;
         EXPECT_DOUBLE_EQ(edit->GetValue(), c.value) << c.typed;
         EXPECT_DOUBLE_EQ(slider->GetValue(), c.value) << c.typed;
@@ -126,7 +143,7 @@ TEST_F(SEditCtrl, AHoverTickCommitsNothing)
     edit->SetWindowText("7");
     edit->SendMessage(WM_TIMER, CSCtrlBase::kHoverTimer, 0);
     EXPECT_EQ(edit->GetValue(), 4);
-    PumpFor(700);
+    EXPECT_TRUE(PumpUntil([&] { return edit->GetValue() != 4; }));
     EXPECT_EQ(edit->GetValue(), 7);
     EXPECT_EQ(slider->GetValue(), 7);  // reported, not taken silently
 }

@@ -100,11 +100,15 @@ public:
     CToolView* View() { return static_cast<CToolView*>(GetView()); }
 };
 
-// Dispatches messages until pred holds or ten seconds pass.
+// Long enough for any step on a loaded machine: waits end on their
+// condition, never on a duration.
+constexpr DWORD kPatienceMs = 30000;
+
+// Dispatches messages until pred holds or the patience runs out.
 inline bool PumpUntil(const std::function<bool()>& pred)
 {
     const DWORD start = GetTickCount();
-    while (!pred() && GetTickCount() - start < 10000)
+    while (!pred() && GetTickCount() - start < kPatienceMs)
     {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -121,7 +125,7 @@ inline bool PumpUntil(const std::function<bool()>& pred)
 using CModalStep = std::function<bool(CWnd&)>;
 std::vector<CModalStep> g_modalSteps;
 size_t g_nextModalStep = 0;
-int g_modalTicks = 0;
+DWORD g_modalStart = 0;
 
 inline void CALLBACK RunModalStep(HWND, UINT, UINT_PTR, DWORD)
 {
@@ -130,7 +134,7 @@ inline void CALLBACK RunModalStep(HWND, UINT, UINT_PTR, DWORD)
         CWnd* modal = AfxGetModalWindow();
         if (!modal || dynamic_cast<CSharpenDlg*>(modal))
             return;
-        if (++g_modalTicks > 300)
+        if (GetTickCount() - g_modalStart > kPatienceMs)
         {
             static_cast<CDialog*>(modal)->EndDialog(-99);  // a fault left it running
             return;
@@ -148,7 +152,7 @@ inline void WithModalSteps(std::vector<CModalStep> steps, const std::function<vo
 {
     g_modalSteps = std::move(steps);
     g_nextModalStep = 0;
-    g_modalTicks = 0;
+    g_modalStart = GetTickCount();
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, RunModalStep);
     action();
     KillTimer(nullptr, timer);
@@ -278,13 +282,16 @@ protected:
     }
 
     // The first run (200 ms after opening), or the last one started, is
-    // over and its done or failed message handled.
+    // over and its done or failed message handled, and neither timer can
+    // start another. The worker clears its busy flag before it posts its
+    // message: only its thread's end says the message is queued.
     bool FirstRunDone()
     {
         return PumpUntil([&] {
             MSG msg;
-            CWnd* dialog = m_panel->GetOwner();
-            return m_command.GetRunSerial() >= 1 && !m_command.IsBusy() && m_panel->GetTimer() == 0
+            auto* dialog = static_cast<CTestSharpenDlg*>(m_panel->GetOwner());
+            return m_command.GetRunSerial() >= 1 && !m_command.IsBusy() && !m_command.IsRunning()
+                   && m_panel->GetTimer() == 0 && dialog->View()->GetViewTimer() == 0
                    && !PeekMessageW(&msg, dialog->GetSafeHwnd(), WM_FILTERDONE, WM_FILTERFAILED, PM_NOREMOVE);
         });
     }

@@ -220,9 +220,19 @@ TEST_F(SharpenPanelTest, ANewNoiseSampleRunsOnlyWhenItsDeviationDiffers)
         auto* picker = dynamic_cast<CNoiseSampleDlg*>(&modal);
         if (!picker)
             return false;
-        if (!picker->IsDragging() && g_modalTicks > 10)
-            picker->PostMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(Centre(picker->GetSquare()).x, Centre(picker->GetSquare()).y));
-        return picker->IsDragging();
+        if (picker->IsDragging())
+            return true;
+        // Only once the first paint is over and its own press handled: a
+        // press arriving during the drag would end it.
+        const HWND hwnd = picker->GetSafeHwnd();
+        MSG queued;
+        if (::IsWindowVisible(hwnd) && !::GetUpdateRect(hwnd, nullptr, FALSE)
+            && !PeekMessageW(&queued, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
+        {
+            const POINT p = Centre(picker->GetSquare());
+            picker->PostMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
+        }
+        return false;
     };
     const CModalStep moveFar = [](CWnd& modal) {
         modal.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 5));
