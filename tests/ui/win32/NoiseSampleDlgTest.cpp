@@ -1,6 +1,7 @@
 #include "core/ImagingLibrary.h"
 #include "core/PixelFormat.h"
 #include "platform/win32/Framework.h"
+#include "ui/EZSkinRegistry.h"
 #include "ui/win32/NoiseSampleDlg.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,8 @@ protected:
     void TearDown() override
     {
         AfxSetResourceHandle(m_previousResources);
+        // Skin components point into the module's pictures: none outlives it.
+        GetSkinRegistry().ReleaseComponents();
         if (m_module)
             FreeLibrary(m_module);
     }

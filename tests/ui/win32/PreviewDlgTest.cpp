@@ -6,6 +6,7 @@
 #include "host/Parameters.h"
 #include "host/Presets.h"
 #include "platform/win32/Framework.h"
+#include "ui/EZSkinRegistry.h"
 #include "ui/ZoomMath.h"
 #include "ui/win32/PreviewDlg.h"
 
@@ -205,6 +206,8 @@ protected:
         GetCurrentPreset().SetName("");
         GetCurrentPreset().SetPath("");
         AfxSetResourceHandle(m_previousResources);
+        // Skin components point into the module's pictures: none outlives it.
+        GetSkinRegistry().ReleaseComponents();
         if (m_module)
             FreeLibrary(m_module);
     }

@@ -14,6 +14,7 @@
 #include "platform/OsShell.h"
 #include "platform/win32/Framework.h"
 #include "support/RandomBytes.h"
+#include "ui/EZSkinRegistry.h"
 #include "ui/win32/SEditCtrl.h"
 #include "ui/win32/SSliderCtrl.h"
 #include "ui/win32/SharpenDlg.h"
@@ -227,6 +228,8 @@ protected:
         GetCurrentPreset().SetName("");
         GetCurrentPreset().SetPath("");
         AfxSetResourceHandle(m_previousResources);
+        // Skin components point into the module's pictures: none outlives it.
+        GetSkinRegistry().ReleaseComponents();
         if (m_module)
             FreeLibrary(m_module);
     }

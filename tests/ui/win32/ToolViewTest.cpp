@@ -3,6 +3,7 @@
 #include "host/GenericCommand.h"
 #include "host/HostImageAdapter.h"
 #include "platform/win32/Framework.h"
+#include "ui/EZSkinRegistry.h"
 #include "ui/win32/ToolView.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,8 @@ protected:
         m_frame.DestroyWindow();
         m_panel.DestroyWindow();
         AfxSetResourceHandle(m_previousResources);
+        // Skin components point into the module's pictures: none outlives it.
+        GetSkinRegistry().ReleaseComponents();
         if (m_module)
             FreeLibrary(m_module);
     }
