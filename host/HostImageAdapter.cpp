@@ -287,14 +287,11 @@ bool CHostImageAdapter::ImportHostData()
     m_processingRect = CIntRect{0, 0, 0, 0};
     if (Guarded(&CHostImageAdapter::Import))
         return true;
-    if (m_lastStatus != keErrInvalidArgument && m_lastStatus != keErrNoImage)
-    {
-        // Thrown part way: nothing half imported is left for the filter.
-        m_working.Free();
-        m_mask.Free();
-        m_unfiltered.Free();
-        m_hasMask = false;
-    }
+    // Nothing half imported is left for the filter, whatever stopped it.
+    m_working.Free();
+    m_mask.Free();
+    m_unfiltered.Free();
+    m_hasMask = false;
     return false;
 }
 

@@ -89,7 +89,7 @@ public:
     // Empties the images, then reads the host's input (and mask) into the
     // working image. False without a record, for a layout that is not taken,
     // a record whose input does not hold its rectangle, an empty selection,
-    // or when the images cannot be made; the images then stay empty.
+    // or when the images cannot be made; the images are then left empty.
     bool ImportHostData();
     // Copies the input rows into the output buffer, then writes the working
     // image over the processing rectangle. False, writing nothing, for a

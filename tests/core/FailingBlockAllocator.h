@@ -1,7 +1,8 @@
 // Runs out of block memory on purpose: while a CBlockAllocationFailure lives,
 // the module's allocator hands out the first `succeeding` buffers and then
 // fails every request as the real one does when memory is gone (CJException
-// 102). The real allocator is put back when the scope ends.
+// 102, or another code given). The real allocator is put back when the scope
+// ends.
 #pragma once
 
 #include "core/JResult.h"
@@ -10,8 +11,8 @@
 class CFailingBlockAllocator final : public TRefCounted<CFailingBlockAllocator, IBlockAllocator>
 {
 public:
-    CFailingBlockAllocator(const CBlockAllocatorPtr& real, int succeeding) noexcept
-        : TRefCounted(0), m_real(real), m_left(succeeding)
+    CFailingBlockAllocator(const CBlockAllocatorPtr& real, int succeeding, int code) noexcept
+        : TRefCounted(0), m_real(real), m_left(succeeding), m_code(code)
     {
     }
 
@@ -45,20 +46,21 @@ private:
     {
         ++m_requests;
         if (m_left <= 0)
-            throw CJException(keErrOutOfMemory);
+            throw CJException(m_code);
         --m_left;
     }
 
     CBlockAllocatorPtr m_real;
     int m_left;
+    int m_code;
     int m_requests = 0;
 };
 
 class CBlockAllocationFailure
 {
 public:
-    explicit CBlockAllocationFailure(int succeeding)
-        : m_real(GetBlockAllocator()), m_failing(new CFailingBlockAllocator(m_real, succeeding))
+    explicit CBlockAllocationFailure(int succeeding, int code = keErrOutOfMemory)
+        : m_real(GetBlockAllocator()), m_failing(new CFailingBlockAllocator(m_real, succeeding, code))
     {
         GetBlockAllocator() = CBlockAllocatorPtr(m_failing);
     }

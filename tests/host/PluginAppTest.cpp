@@ -365,41 +365,43 @@ TEST_F(PluginAppTest, HasWorkNeedsPixelsMaskAndRectangle)
 }
 
 // Memory that runs out while the host's buffers are read answers -108
-// (memFullErr) without running the filter; the host's buffers stay as they
-// were and the rectangles as Start set them.
+// (memFullErr), any other library error there -128; neither runs the filter
+// on what was half read, and the host's buffers stay as they were and the
+// rectangles as Start set them.
 TEST_F(PluginAppTest, ContinueAnswersMemoryFullWhenTheImportRunsOutOfMemory)
 {
-    for (bool mask : {false, true})
-    {
-        SCOPED_TRACE(mask ? "with a selection" : "whole image");
-        for (int succeeding : {0, 1, 2})
+    for (int code : {int(keErrOutOfMemory), int(keErrInvalidArgument)})
+        for (bool mask : {false, true})
         {
-            CTestApp app;
-            CFakeHostRecord host(kModeRGB, 3, 6, 5);
-            if (mask)
-                host.SetMask(std::vector<uint8_t>(30, 255));
-            const std::vector<uint8_t> in = host.in;
-            const Rect inRect = host.record.inRect;
-            intptr_t data = 0;
-            int16_t result = 0;
-            bool refused = false;
+            SCOPED_TRACE(::testing::Message() << "error " << code << (mask ? ", with a selection" : ""));
+            for (int succeeding : {0, 1, 2})
             {
-                CBlockAllocationFailure failure(succeeding);
-                PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
-                refused = failure.GetRequests() > succeeding;
+                CTestApp app;
+                CFakeHostRecord host(kModeRGB, 3, 6, 5);
+                if (mask)
+                    host.SetMask(std::vector<uint8_t>(30, 255));
+                const std::vector<uint8_t> in = host.in;
+                const Rect inRect = host.record.inRect;
+                intptr_t data = 0;
+                int16_t result = 0;
+                bool refused = false;
+                {
+                    CBlockAllocationFailure failure(succeeding, code);
+                    PluginEntry(app, kSelectorContinue, &host.record, &data, &result);
+                    refused = failure.GetRequests() > succeeding;
+                }
+                if (!refused)
+                {
+                    EXPECT_EQ(result, kResultNoError) << succeeding;
+                    continue;
+                }
+                EXPECT_EQ(result, code == keErrOutOfMemory ? kResultMemoryFull : kResultUserCanceled) << succeeding;
+                EXPECT_EQ(app.filterCalls, 0) << succeeding;
+                EXPECT_EQ(host.in, in);
+                EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0));
+                EXPECT_EQ(std::memcmp(&host.record.inRect, &inRect, sizeof(Rect)), 0);
             }
-            if (!refused)
-            {
-                EXPECT_EQ(result, kResultNoError) << succeeding;
-                continue;
-            }
-            EXPECT_EQ(result, kResultMemoryFull) << succeeding;
-            EXPECT_EQ(app.filterCalls, 0);
-            EXPECT_EQ(host.in, in);
-            EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0));
-            EXPECT_EQ(std::memcmp(&host.record.inRect, &inRect, sizeof(Rect)), 0);
         }
-    }
 }
 
 TEST_F(PluginAppTest, InitInstanceFailsWhenTheLibraryCannotStart)
