@@ -491,7 +491,7 @@ bool ConnectStores(CRowGraphNode* first)
     return true;
 }
 
-bool PrepareGraph(CRowGraphNode* first)
+bool PrepareGraphNodes(CRowGraphNode* first)
 {
     SpliceBuilders(first);
     if (!OrderGraph(first) || AnyNodeError(first))
@@ -793,17 +793,22 @@ size_t GetGraphMemory(CRowGraphNode* first)
     return total;
 }
 
-int PumpGraphRow(CRowGraphNode* first)
+int PrepareGraph(CRowGraphNode* first)
 {
     if (!first)
         return 0;
     if (!first->prepared)
     {
         first->prepared = 1;
-        if (!PrepareGraph(first))
+        if (!PrepareGraphNodes(first))
             return 0;
     }
-    if (AnyNodeError(first))
+    return first->error == keGraphOk && !AnyNodeError(first);
+}
+
+int PumpGraphRow(CRowGraphNode* first)
+{
+    if (!PrepareGraph(first))
         return 0;
     CRowGraphNode* last = first->last;
     if (last->currentRow >= last->height)

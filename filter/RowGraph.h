@@ -26,7 +26,7 @@
 // image come from the border mapping of the producer's border mode.
 //
 // Every graph keeps its own tables, except the blur's division tables, which
-// are process-wide: one graph with blurs runs at a time.
+// are process-wide and shared under a lock by graphs running at once.
 #pragma once
 
 #include <cstddef>
@@ -175,7 +175,24 @@ int32_t MapBorderIndex(int32_t index, int32_t start, int32_t end, int32_t mode);
 // The request's error word tells the failures apart: keGraphNoMemory when
 // memory ran out, keGraphUnsupported for an unknown key or an unusable
 // request, else the failing node's code.
+//
+// The rows are spread over bands on as many threads as the library's thread
+// setting gives (see SetSharpenThreadCount), at most one band per 64 rows;
+// each band runs its own graph over its rows and the window rows around
+// them, so the bytes are those of one graph over the whole area. A request
+// whose border mode wraps, whose destination rows are not distinct or meet
+// the source rows (in place, or one scratch row for every output row) runs
+// as one graph. The graphs are prepared on the calling thread, which runs
+// the first band and is the only one to call the progress callback: in order
+// within each band, a band's rows as they are done, so with several bands
+// the rows are not reported in ascending order overall. A cancel or failure
+// lets every band finish its row; rows of other bands written by then stay
+// written.
 int RunRowGraphOp(CRowGraphRequest request);
+
+// RunRowGraphOp with the number of bands given (clamped to 1 .. rows and to
+// 64), for tests and benchmarks.
+int RunRowGraphOpInBands(CRowGraphRequest request, int32_t bands);
 
 // Operation table look-ups; a key not in the table gives null, 0..0 and -1.
 RowGraphFunc FindGraphOpBuilder(int32_t key);
@@ -207,6 +224,10 @@ void* GraphRealloc(void* block, size_t bytes);
 // for none).
 using RowGraphAllocationCheck = bool (*)(size_t bytes);
 RowGraphAllocationCheck SetRowGraphAllocationCheck(RowGraphAllocationCheck check);
+
+// Splices, orders and gives the nodes their stores, once; 1 when the graph
+// can run. Runs on its own on the first PumpGraphRow.
+int PrepareGraph(CRowGraphNode* first);
 
 // Produces the next row of the last node; 0 when the graph is finished or has
 // failed (preparation happens on the first call).

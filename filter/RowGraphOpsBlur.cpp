@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/OsSync.h"
+
 namespace {
 
 // ---- Division-table cache (process-wide, one 16 KiB block) --------------
@@ -10,6 +12,13 @@ uint8_t g_divisionBlock[kDivisionTableCount * kDivisionTableSize];
 CDivisionTable g_divisionTables[kDivisionTableCount];
 bool g_divisionReady = false;
 int32_t g_divisionNext = 0;
+
+// Graphs on several threads take and give back tables at once.
+COsRecursiveLock& DivisionLock()
+{
+    static COsRecursiveLock lock;
+    return lock;
+}
 
 void BuildDivisionTable(CDivisionTable* entry, int32_t divisor)
 {
@@ -86,6 +95,7 @@ CDivisionTable* AcquireDivisionTable(int32_t divisor)
 {
     if (divisor < 1)
         return nullptr;
+    COsLockGuard guard(DivisionLock());
     if (!g_divisionReady)
     {
         for (int i = 0; i < kDivisionTableCount; ++i)
@@ -115,6 +125,7 @@ CDivisionTable* AcquireDivisionTable(int32_t divisor)
 
 void ReleaseDivisionTable(CDivisionTable* entry)
 {
+    COsLockGuard guard(DivisionLock());
     if (entry && entry->users > 0)
         --entry->users;
 }

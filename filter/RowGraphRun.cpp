@@ -5,10 +5,19 @@
 
 #include "filter/RowGraphOpsArith.h"
 
+#include "filter/SharpenEngine.h"
+#include "platform/OsThread.h"
+
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -162,9 +171,229 @@ bool PumpIntoDestination(CRowGraphNode* first, const CRowGraphRequest& request, 
     return first->prepared && GetGraphError(first) == keGraphOk && first->last->currentRow >= area.height;
 }
 
-} // namespace
+// ---- Bands ----------------------------------------------------------------
 
-int RunRowGraphOp(CRowGraphRequest request)
+constexpr int32_t kGraphMaxBands = 64;
+constexpr int32_t kGraphRowsPerBand = 64;
+constexpr uint32_t kGraphBandPollMs = 20;
+
+struct CRowSpan
+{
+    uintptr_t start;
+    uintptr_t end;
+    bool operator<(const CRowSpan& other) const { return start < other.start; }
+};
+
+// Bands write their rows while others read theirs: every destination row
+// must be apart from every other and from every source row.
+bool RowsApart(const CRowGraphRequest& request, const CGraphArea& area, const uint8_t* const* sourceRows)
+try
+{
+    const size_t bytes = size_t(area.width) * size_t(area.pixelBytes);
+    std::vector<CRowSpan> written(size_t(area.height));
+    for (int32_t y = 0; y < area.height; ++y)
+    {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(DestinationRow(request, area, y));
+        written[size_t(y)] = {start, start + bytes};
+    }
+    std::sort(written.begin(), written.end());
+    for (size_t i = 1; i < written.size(); ++i)
+        if (written[i].start < written[i - 1].end)
+            return false;
+    for (int32_t y = 0; y < area.height; ++y)
+    {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(sourceRows[y]);
+        // The first written row ending after this row starts must start after it ends.
+        auto next = std::upper_bound(written.begin(), written.end(), CRowSpan{start, 0},
+                                     [](const CRowSpan& a, const CRowSpan& b) { return a.start < b.start; });
+        if (next != written.begin() && std::prev(next)->end > start)
+            return false;
+        if (next != written.end() && next->start < start + bytes)
+            return false;
+    }
+    return true;
+}
+catch (const std::bad_alloc&)
+{
+    return false;
+}
+
+struct CGraphBand
+{
+    CRowGraphNode* first = nullptr;
+    int32_t top = 0;        // first area row the band writes
+    int32_t end = 0;        // one past its last
+    int32_t sourceTop = 0;  // first area row its graph reads
+    std::vector<uint8_t> scratchRow;  // the margin rows' output
+    std::atomic<int32_t> done{0};     // rows written, top first
+};
+
+struct CGraphBandRun
+{
+    const CRowGraphRequest* request;
+    const CGraphArea* area;
+    CGraphBand bands[kGraphMaxBands];
+    int32_t count = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> cancelled{false};
+};
+
+// Where the band's graph writes its local row r.
+uint8_t* BandOutputRow(CGraphBandRun& run, CGraphBand& band, int32_t r)
+{
+    const int32_t y = band.sourceTop + r;
+    return y >= band.top && y < band.end ? DestinationRow(*run.request, *run.area, y) : band.scratchRow.data();
+}
+
+// Calls the progress callback for the rows done since the last report, band
+// by band; false once it has cancelled the run.
+bool ReportBandRows(CGraphBandRun& run, int32_t* reported)
+{
+    const CRowGraphRequest& request = *run.request;
+    for (int32_t b = 0; b < run.count; ++b)
+    {
+        CGraphBand& band = run.bands[b];
+        const int32_t done = band.done.load(std::memory_order_acquire);
+        for (; reported[b] < done; ++reported[b])
+            if (request.progress && !request.progress(request.progressContext, band.top + reported[b]))
+            {
+                run.cancelled.store(true);
+                run.stop.store(true);
+                return false;
+            }
+    }
+    return true;
+}
+
+// Pumps the band's rows until its last or a stop. On the calling thread
+// (reported given) the callback hears of every band's new rows after each
+// row; false once the run has stopped.
+bool PumpBand(CGraphBandRun& run, CGraphBand& band, int32_t* reported)
+{
+    CRowGraphNode* first = band.first;
+    first->last->outputRow = BandOutputRow(run, band, 0);
+    for (int32_t r = 0; band.sourceTop + r < band.end;)
+    {
+        if (run.stop.load(std::memory_order_relaxed))
+            return false;
+        if (!PumpGraphRow(first))
+        {
+            run.failed.store(true);
+            run.stop.store(true);
+            return false;
+        }
+        if (band.sourceTop + r >= band.top)
+            band.done.fetch_add(1, std::memory_order_release);
+        ++r;
+        first->last->outputRow = BandOutputRow(run, band, r);
+        if (reported && !ReportBandRows(run, reported))
+            return false;
+    }
+    return true;
+}
+
+struct CBandThreadArgument
+{
+    CGraphBandRun* run;
+    CGraphBand* band;
+};
+
+// The thread may be entered with any stack alignment.
+#if defined(__i386__)
+__attribute__((force_align_arg_pointer))
+#endif
+unsigned OS_THREAD_CALL GraphBandThread(void* argument)
+{
+    CBandThreadArgument* a = static_cast<CBandThreadArgument*>(argument);
+    try
+    {
+        PumpBand(*a->run, *a->band, nullptr);
+    }
+    catch (...)
+    {
+        a->run->failed.store(true);
+        a->run->stop.store(true);
+    }
+    return 0;
+}
+
+// Builds and prepares one graph per band over its rows and margin rows
+// above and below (clamped to the area); false without memory.
+bool MakeBandGraphs(CGraphBandRun& run, RowGraphFunc op, const uint8_t* const* rows, const GraphParam* params,
+                    int32_t margin)
+{
+    const CGraphArea& area = *run.area;
+    const size_t rowBytes = (size_t(area.width) * size_t(area.pixelBytes) + 3) & ~size_t(3);
+    for (int32_t b = 0; b < run.count; ++b)
+    {
+        CGraphBand& band = run.bands[b];
+        band.top = int32_t(int64_t(b) * area.height / run.count);
+        band.end = int32_t(int64_t(b + 1) * area.height / run.count);
+        band.sourceTop = band.top > margin ? band.top - margin : 0;
+        const int32_t sourceEnd = area.height - band.end > margin ? band.end + margin : area.height;
+        try
+        {
+            band.scratchRow.assign(rowBytes, 0);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        band.first = CreateGraphNode(nullptr, area.width, sourceEnd - band.sourceTop, rows + band.sourceTop, params);
+        if (!band.first || !AppendOperation(band.first, op, area.bits, params) || !PrepareGraph(band.first))
+            return false;
+    }
+    return true;
+}
+
+// The bands on threads, the first on this one; whether every row came.
+bool RunBandGraphs(CGraphBandRun& run)
+{
+    OsThreadHandle threads[kGraphMaxBands] = {};
+    CBandThreadArgument arguments[kGraphMaxBands];
+    for (int32_t b = 1; b < run.count; ++b)
+    {
+        arguments[b] = {&run, &run.bands[b]};
+        threads[b] = OsCreateSuspendedThread(GraphBandThread, &arguments[b]);
+        if (threads[b] && !OsResumeThread(threads[b]))
+        {
+            // Never resumed: closing the handle keeps the procedure from running.
+            OsCloseThreadHandle(threads[b]);
+            threads[b] = nullptr;
+        }
+    }
+    int32_t reported[kGraphMaxBands] = {};
+    bool going = true;
+    // The first band (and any band without a thread) here.
+    for (int32_t b = 0; b < run.count && going; ++b)
+        if (b == 0 || !threads[b])
+            going = PumpBand(run, run.bands[b], reported);
+    for (int32_t b = 1; b < run.count; ++b)
+    {
+        if (!threads[b])
+            continue;
+        int waited = keOsWaitTimeout;
+        while ((waited = OsWaitThread(threads[b], kGraphBandPollMs)) == keOsWaitTimeout)
+            if (going)
+                going = ReportBandRows(run, reported) && !run.stop.load();
+        // The band reads this frame's run: it must have ended before we leave.
+        if (waited != keOsWaitEnded)
+            OsWaitThread(threads[b], kOsWaitInfinite);
+        OsCloseThreadHandle(threads[b]);
+    }
+    if (going)
+        going = ReportBandRows(run, reported);
+    if (!going || run.failed.load())
+        return false;
+    for (int32_t b = 0; b < run.count; ++b)
+        if (run.bands[b].done.load() != run.bands[b].end - run.bands[b].top)
+            return false;
+    return true;
+}
+
+// The request's graph, over every row or in bands.
+int RunRequest(const CRowGraphRequest& request, int32_t bands, bool automatic)
 {
     int32_t ignored = keGraphOk;
     int32_t& error = request.error ? *request.error : ignored;
@@ -191,17 +420,77 @@ int RunRowGraphOp(CRowGraphRequest request)
         return 0;
     }
     int result = 0;
+    uint64_t memory = 4ull * uint64_t(area.height);
+    bool banded = false;
+    int32_t margin = 0;
     if (AppendOperation(first, op, area.bits, params))
-        result = PumpIntoDestination(first, request, area) ? 1 : 0;
-    error = GetGraphError(first);
+    {
+        // The source runs delay rows ahead of the last node: no output row
+        // depends on rows further away than that.
+        bands = std::min(bands, std::min(area.height, kGraphMaxBands));
+        if (bands > 1 && GraphParamInt(first, keGraphParamBorder) != keBorderWrap && PrepareGraph(first))
+        {
+            margin = first->delay;
+            if (automatic)
+                bands = std::min(bands, area.height / std::max(kGraphRowsPerBand, 2 * margin));
+            banded = bands > 1 && RowsApart(request, area, rows);
+        }
+        if (banded)
+        {
+            FreeGraphNode(first);
+            first = nullptr;
+            std::unique_ptr<CGraphBandRun> run(new (std::nothrow) CGraphBandRun);
+            if (run)
+            {
+                run->request = &request;
+                run->area = &area;
+                run->count = bands;
+                if (MakeBandGraphs(*run, op, rows, params, margin))
+                    result = RunBandGraphs(*run) ? 1 : 0;
+                // A cancel, else the first band's failure (a band without
+                // its graph ran out of memory).
+                error = run->cancelled.load() ? keGraphCancelled : keGraphOk;
+                for (int32_t b = 0; b < run->count; ++b)
+                {
+                    const int32_t bandError = run->bands[b].first ? GetGraphError(run->bands[b].first)
+                                                                  : keGraphNoMemory;
+                    if (error == keGraphOk)
+                        error = bandError;
+                    if (!run->bands[b].first)
+                        break;
+                    memory += GetGraphMemory(run->bands[b].first) + run->bands[b].scratchRow.size();
+                    FreeGraphNode(run->bands[b].first);
+                }
+            }
+        }
+        else
+        {
+            result = PumpIntoDestination(first, request, area) ? 1 : 0;
+            error = GetGraphError(first);
+        }
+    }
+    else
+        error = GetGraphError(first);
     if (!result && error == keGraphOk)
         error = keGraphIncomplete;
+    if (first)
+        memory += GetGraphMemory(first);
     if (request.memoryUsed)
-    {
-        const uint64_t total = 4ull * uint64_t(area.height) + GetGraphMemory(first);
-        *request.memoryUsed = total > INT32_MAX ? INT32_MAX : int32_t(total);
-    }
+        *request.memoryUsed = memory > INT32_MAX ? INT32_MAX : int32_t(memory);
     FreeGraphNode(first);
     std::free(rows);
     return result;
+}
+
+} // namespace
+
+int RunRowGraphOp(CRowGraphRequest request)
+{
+    const int32_t threads = GetSharpenThreadCount();
+    return RunRequest(request, threads > 0 ? threads : OsProcessorCount(), true);
+}
+
+int RunRowGraphOpInBands(CRowGraphRequest request, int32_t bands)
+{
+    return RunRequest(request, bands, false);
 }

@@ -441,7 +441,7 @@ TEST(RowGraphRequest, ProgressCallbackSeesEveryRowAndCanStop)
         }
 }
 
-// A graph holds a few rows per node, not the image.
+// A graph holds a few rows per node, not the image; bands hold a graph each.
 TEST(RowGraphRequest, MemoryUsedIsAFewRows)
 {
     for (int32_t key : {2, 5, 6})
@@ -452,9 +452,14 @@ TEST(RowGraphRequest, MemoryUsedIsAFewRows)
         CRowGraphRequest q = RefRequest(src, dst, key, 9, true);
         int32_t used = -1;
         q.memoryUsed = &used;
-        ASSERT_EQ(RunRowGraphOp(q), 1);
+        ASSERT_EQ(RunRowGraphOpInBands(q, 1), 1);
         EXPECT_GT(used, 4 * 400) << key;
         EXPECT_LT(used, 300 * 400 / 3) << key;
+        int32_t banded = -1;
+        q.memoryUsed = &banded;
+        ASSERT_EQ(RunRowGraphOpInBands(q, 4), 1);
+        EXPECT_GT(banded, used) << key;
+        EXPECT_LT(banded, 4 * used) << key;
     }
 }
 
