@@ -4,8 +4,11 @@
 //   CASE: NAME=VALUE[,NAME=VALUE...] over the filter's parameters, e.g.
 //         Radius=2  or  Radius=2,RemoveJPEG=1 (the others keep their defaults)
 // Rounds alternate the cases. Each line: case, round, seconds, checksum of
-// the result, and the process's resident and peak memory before and after
-// (Linux /proc; under Wine the host process's figures).
+// the result, the process's resident memory before Process and how far
+// Process raised the resident peak above it, in MiB and in image sizes
+// (Linux /proc; under Wine the figures of the process Wine runs in). The
+// source and the result copy are held before Process starts, as a host's
+// buffers are.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,28 +26,10 @@
 #include "filter/SharpenEngine.h"
 #include "host/ParameterSet.h"
 #include "host/Parameters.h"
+#include "tools/testhost/ProcessMemory.h"
 
 namespace
 {
-
-// VmRSS and VmHWM in MiB, or -1 where /proc cannot be read.
-void ReadMemory(double& resident, double& peak)
-{
-    resident = peak = -1.0;
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (file == nullptr)
-        return;
-    char line[256];
-    while (std::fgets(line, sizeof line, file) != nullptr)
-    {
-        long kb = 0;
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
-            resident = kb / 1024.0;
-        else if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            peak = kb / 1024.0;
-    }
-    std::fclose(file);
-}
 
 bool Apply(CParameterSet& set, const std::string& list)
 {
@@ -159,23 +144,24 @@ int main(int argc, char** argv)
             CCommandJob job;
             job.source = &source;
             job.result = &result;
-            double resident = 0.0;
-            double peak = 0.0;
-            ReadMemory(resident, peak);
+            const bool reset = ResetPeakMemory();
+            const CProcessMemory before = ReadProcessMemory();
             const double start = ElapsedSeconds();
             const int32_t status = command.Process(job);
             const double seconds = ElapsedSeconds() - start;
-            double residentAfter = 0.0;
-            double peakAfter = 0.0;
-            ReadMemory(residentAfter, peakAfter);
+            const CProcessMemory after = ReadProcessMemory();
+            const double mib = 1024.0 * 1024.0;
+            const double added = reset && before.resident >= 0 && after.peak >= 0
+                                     ? double(after.peak - before.resident) / mib
+                                     : -1.0;
             if (status != 0)
             {
                 std::fprintf(stderr, "%s: Process answered %d\n", settings.c_str(), status);
                 return 1;
             }
-            std::printf("case %-28s round %d: %8.3f s  checksum %08x  rss %.0f MiB, peak %.0f -> %.0f MiB\n",
-                        settings.c_str(), round, seconds, Checksum(result, image.channels), resident, peak,
-                        peakAfter);
+            std::printf("case %-28s round %d: %8.3f s  checksum %08x  rss %.0f MiB, peak +%.0f MiB = %.2f x image\n",
+                        settings.c_str(), round, seconds, Checksum(result, image.channels),
+                        double(before.resident) / mib, added, added / imageMib);
             std::fflush(stdout);
         }
     return 0;

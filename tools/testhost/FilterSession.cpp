@@ -2,6 +2,7 @@
 
 #include "tools/testhost/DescriptorSuites.h"
 #include "tools/testhost/HostHandles.h"
+#include "tools/testhost/ProcessMemory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -280,7 +281,12 @@ bool CFilterSession::Run(std::string& error)
             break;
         }
         ++m_continueCalls;
+        const bool measured = m_measureMemory && ResetPeakMemory();
+        const CProcessMemory before = ReadProcessMemory();
         const OSErr result = Call(kSelectorContinue);
+        const CProcessMemory after = ReadProcessMemory();
+        if (measured && before.resident >= 0 && after.peak >= 0 && after.peak - before.resident > m_continuePeakBytes)
+            m_continuePeakBytes = after.peak - before.resident;
         if (result != kResultNoError)
             ok = Failed(kSelectorContinue, result, error);
     }

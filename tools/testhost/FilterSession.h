@@ -73,6 +73,11 @@ public:
 
     // Trace of the calls on stderr.
     void SetVerbose(bool verbose) { m_verbose = verbose; }
+    // Measures what each Continue call adds to the process's resident peak
+    // beyond what the process held when it was called (the host's buffers
+    // included); the largest in bytes, -1 when not measured or unknown.
+    void SetMeasureMemory(bool measure) { m_measureMemory = measure; }
+    int64_t ContinuePeakBytes() const { return m_continuePeakBytes; }
 
 private:
     struct CBufferState
@@ -99,6 +104,8 @@ private:
     PluginEntryProc m_entry;
     CSessionOptions m_options;
     bool m_verbose = false;
+    bool m_measureMemory = false;
+    int64_t m_continuePeakBytes = -1;
     FilterRecord m_record{};
     AboutRecord m_about{};
     PlatformData m_platform{};

@@ -25,9 +25,10 @@ bool ParseInt(const char* text, long min, long max, long& value)
 const char* HostUsage()
 {
     return "usage: testhost PLUGIN.8bf [options]\n"
-           "  --input FILE.png         image to filter: 8 or 16 bits, grey or RGB, alpha optional\n"
-           "  --mask FILE.png          selection mask (first channel; 0 is unselected)\n"
-           "  --output FILE.png        where the result goes\n"
+           "  --input FILE             image to filter: 8 or 16 bits, grey or RGB, alpha optional;\n"
+           "                           .pgm, .ppm and .pnm files are binary PNM (no alpha), others PNG\n"
+           "  --mask FILE              selection mask (first channel; 0 is unselected)\n"
+           "  --output FILE            where the result goes (PNM or PNG by the same rule)\n"
            "  --set KEY=TYPE:VALUE     descriptor value for Prepare, TYPE long, doub or bool (repeatable)\n"
            "  --play N                 playInfo (default 0: no dialog)\n"
            "  --record N               recordInfo (default 0)\n"
@@ -49,6 +50,7 @@ const char* HostUsage()
            "  --result-word N          the result word's value before each call (default 0)\n"
            "  --strict                 fail when the host noticed a misuse of its procs\n"
            "  --verbose                trace the calls on stderr\n"
+           "  --memory                 report on stderr what Continue added to the resident peak\n"
            "  --dialog STEPS           drive the plug-in's dialog: comma-separated ok, cancel, close, wait:MS,\n"
            "                           key:ID:VK[:COUNT], click:ID, preset:INDEX, shot:FILE\n"
            "Prints one line per descriptor item that Finish left: KEY TYPE VALUE.\n"
@@ -174,6 +176,8 @@ bool ParseHostOptions(int argc, const char* const* argv, CHostOptions& options, 
             options.strict = true;
         else if (arg == "--verbose")
             options.verbose = true;
+        else if (arg == "--memory")
+            options.memory = true;
         else if (arg == "--dialog")
         {
             const char* text = needValue("a list of steps");

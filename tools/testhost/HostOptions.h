@@ -17,6 +17,7 @@ struct CHostOptions
     int16_t selector = 0;
     bool strict = false;
     bool verbose = false;
+    bool memory = false;  // report what Continue added to the resident peak
     bool help = false;
     int reserveMegabytes = 0;  // address space reserved before the run
     CSessionOptions session;

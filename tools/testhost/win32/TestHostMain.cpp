@@ -1,9 +1,10 @@
-// testhost: runs a filter module on a PNG file the way an image editor does.
+// testhost: runs a filter module on a PNG or PNM file the way an image editor does.
 #include "tools/testhost/DescriptorSuites.h"
 #include "tools/testhost/FilterSession.h"
 #include "tools/testhost/HostHandles.h"
 #include "tools/testhost/HostOptions.h"
 #include "tools/testhost/PngIo.h"
+#include "tools/testhost/PnmIo.h"
 #include "tools/testhost/win32/DialogDriver.h"
 #include "tools/testhost/win32/PluginModule.h"
 
@@ -70,6 +71,20 @@ void ReserveAddressSpace(int megabytes)
     }
 }
 
+// What Continue added to the resident peak, in MiB and in image sizes.
+void PrintContinueMemory(const CFilterSession& session, const CHostImage& input)
+{
+    const double imageBytes = double(input.bytes.size());
+    const int64_t peak = session.ContinuePeakBytes();
+    if (peak < 0 || imageBytes <= 0)
+    {
+        std::fprintf(stderr, "testhost: Continue peak unknown (no /proc here)\n");
+        return;
+    }
+    std::fprintf(stderr, "testhost: Continue peak +%.1f MiB = %.2f x the image's %.1f MiB\n", double(peak) / 1048576.0,
+                 double(peak) / imageBytes, imageBytes / 1048576.0);
+}
+
 int Run(int argc, char** argv)
 {
     CHostOptions options;
@@ -87,12 +102,12 @@ int Run(int argc, char** argv)
 
     CHostImage input;
     std::vector<uint8_t> mask;
-    if (!options.input.empty() && !ReadPngFile(options.input, input, error))
+    if (!options.input.empty() && !ReadImageFile(options.input, input, error))
         return Fail(keExitBadInput, error);
     if (!options.mask.empty())
     {
         CHostImage maskImage;
-        if (!ReadPngFile(options.mask, maskImage, error))
+        if (!ReadImageFile(options.mask, maskImage, error))
             return Fail(keExitBadInput, error);
         if (maskImage.width != input.width || maskImage.height != input.height)
             return Fail(keExitBadInput, "the mask " + options.mask + " is not the size of the input image");
@@ -110,6 +125,7 @@ int Run(int argc, char** argv)
     {
         CFilterSession session(module.GetEntry(), options.session);
         session.SetVerbose(options.verbose);
+        session.SetMeasureMemory(options.memory);
         if (!input.IsEmpty() && !session.SetImage(input, options.mask.empty() ? nullptr : &mask, error))
             return Fail(keExitBadInput, error);
 
@@ -146,13 +162,15 @@ int Run(int argc, char** argv)
                 std::fprintf(stderr, "testhost: %s\n", error.c_str());
                 status = keExitPluginError;
             }
-            else if (!options.output.empty() && !WritePngFile(options.output, session.Output(), error))
+            else if (!options.output.empty() && !WriteImageFile(options.output, session.Output(), error))
             {
                 std::fprintf(stderr, "testhost: %s\n", error.c_str());
                 status = keExitBadInput;
             }
             if (options.verbose)
                 std::fprintf(stderr, "testhost: %d Continue call(s)\n", session.ContinueCalls());
+            if (options.memory)
+                PrintContinueMemory(session, input);
         }
     }
     std::fflush(stdout);
