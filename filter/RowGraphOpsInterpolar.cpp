@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "core/PixelMath.h"
-
 namespace {
 
 // Truncating division of an int32 by a constant d > 0 as a multiply: with
@@ -22,11 +20,14 @@ struct CExactDivisor
         shift = 31 + l;
         multiplier = uint32_t(((uint64_t(1) << shift) + uint64_t(d) - 1) / uint64_t(d));
     }
+    // The sign is taken off and put back without a branch: it is as often
+    // one as the other.
     int32_t Divide(int32_t n) const
     {
-        const uint32_t u = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
-        const int32_t q = int32_t((uint64_t(u) * multiplier) >> shift);
-        return n < 0 ? -q : q;
+        const uint32_t sign = uint32_t(n >> 31);
+        const uint32_t u = (uint32_t(n) ^ sign) - sign;
+        const uint32_t q = uint32_t((uint64_t(u) * multiplier) >> shift);
+        return int32_t((q ^ sign) - sign);
     }
 };
 
@@ -76,7 +77,7 @@ void InterpolarRow(const int32_t* c0, const int32_t* c1, const int32_t* c2, int3
         T t = low.Divide(Su + Sv - Suu - Svv);
         t = high.Divide((t + Su + Sv + S) * 15);
         t = area.Divide(t - 4 * S);
-        out[x] = ClampToByte(t);
+        out[x] = static_cast<uint8_t>(t < 0 ? 0 : t > 255 ? 255 : t);
         if (x + 1 == w)
             break;
         const int32_t leaving = x - h;

@@ -55,6 +55,30 @@ void CopyAlpha(const CRasterImage& source, CRasterImage& result)
     Require(CopyImagePixels(to, from));
 }
 
+bool SameSize(const CRasterImage& a, const CRasterImage& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight();
+}
+
+// Every view row of an image locked, with its address, for as long as this lives.
+struct CImageRows
+{
+    std::vector<std::unique_ptr<CRowLock>> locks;
+    std::vector<uint8_t*> rows;
+
+    explicit CImageRows(const CRasterImage& image)
+    {
+        const size_t height = size_t(image.GetHeight());
+        locks.reserve(height);
+        rows.reserve(height);
+        for (size_t y = 0; y < height; ++y)
+        {
+            locks.push_back(std::make_unique<CRowLock>(image, int(y)));
+            rows.push_back(locks.back()->GetPixels());
+        }
+    }
+};
+
 int32_t ReadInt(const CParameterSet& set, int32_t id, int32_t fallback)
 {
     int32_t value = fallback;
@@ -188,16 +212,15 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
     const CSharpenSettings settings = GetSettings();
     const bool removeJpeg = ReadInt(GetParameters(), keSharpenRemoveJpeg, 0) != 0;
 
-    // The engine's input: the pre-pass's output u when it runs, else the
-    // source itself (read only, so no copy of it is made).
-    CRasterImage u;
+    // The engine's input u: the pre-pass's output, written into the result
+    // (which the steps after it overwrite row by row), or else the source
+    // itself (read only, so no copy of it is made).
     if (removeJpeg)
     {
         tracker.SetStepCount(2);
-        u.CreateCompatible(source, keRowCacheReadWrite);
         int status = keErrNone;
         {
-            CRowGraphAdapter adapter(&u, &source, &tracker);
+            CRowGraphAdapter adapter(&result, &source, &tracker);
             status = adapter.RemoveJpegArtefacts();
         }
         if (status != keErrNone)
@@ -206,7 +229,7 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
             return status;
         }
     }
-    const CRasterImage& input = removeJpeg ? u : source;
+    const CRasterImage& input = removeJpeg ? result : source;
 
     int32_t status = keErrNone;
     const int format = source.GetViewFormat();
@@ -228,7 +251,16 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
     {
         CSharpenEngine engine(settings);
         engine.SetProgress(&tracker);
-        status = engine.Run(input, result);
+        if (format == keFormatGrey && &input != &result && !input.HasRowCache() && !result.HasRowCache() &&
+            SameSize(input, result))
+        {
+            // From the source's rows straight into the result's: no plane.
+            const CImageRows from(input);
+            const CImageRows to(result);
+            status = engine.RunRows(to.rows.data(), from.rows.data(), input.GetWidth(), input.GetHeight());
+        }
+        else
+            status = engine.Run(input, result);
     }
     if (status != keErrNone)
     {
@@ -246,7 +278,7 @@ namespace
 // Rows locked a chunk at a time on this thread and handed to the row bands
 // in between: the row caches of views are not shared between threads.
 constexpr int kChunkRowsPerBand = 16;
-constexpr size_t kChunkImages = 3;
+constexpr size_t kChunkImages = 4;
 
 struct CRowChunk
 {
@@ -303,46 +335,57 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
     const int colourView = hasAlpha ? keChannelViewColor : keChannelViewNone;
     CRasterImage colour;
     ShareView(colour, u, colourView, keRowCacheReadOnly);
+    const int width = colour.GetWidth();
+    const int height = colour.GetHeight();
 
-    // L, a, b bytes of u, converted row by row in place.
-    CRasterImage lab;
-    Require(lab.CopyFrom(colour));
-    const int width = lab.GetWidth();
-    const int height = lab.GetHeight();
+    // L of u's pixels, converted row by row through a row of L, a, b bytes
+    // per band (a and b are converted again where L changes: holding them
+    // would take two more planes).
+    CRasterImage lightness;
+    Require(lightness.Create(width, height, keFormatGrey));
+    const int bands = SharpenBandCount(GetSharpenThreadCount(), height);
+    std::vector<uint8_t> labRows(size_t(bands) * size_t(width) * 3);
     const CColorLut& toLab = *m_rgbToLabTable;
-    ForEachRowInBands({&lab}, height, [&](int, uint8_t* const* rows) { toLab.Apply(rows[0], rows[0], width, 0, 0); });
+    ForEachRowInBands({&colour, &lightness}, height, [&](int band, uint8_t* const* rows) {
+        uint8_t* lab = labRows.data() + size_t(band) * size_t(width) * 3;
+        toLab.Apply(rows[0], lab, width, 0, 0);
+        for (int x = 0; x < width; ++x)
+            rows[1][x] = lab[3 * x];
+    });
 
-    // The engine sharpens L into the first byte of the result's pixels.
+    // The engine sharpens L into L'.
+    CRasterImage sharpened;
+    Require(sharpened.Create(width, height, keFormatGrey));
     {
-        CRasterImage lightness;
-        CRasterImage sharpened;
-        ShareView(lightness, lab, keChannelBlue, keRowCacheReadOnly);
-        ShareView(sharpened, result, keChannelBlue, keRowCacheReadWrite);
+        const CImageRows from(lightness);
+        const CImageRows to(sharpened);
         CSharpenEngine engine(settings);
         engine.SetProgress(&tracker);
-        const int status = engine.Run(lightness, sharpened);
+        const int status = engine.RunRows(to.rows.data(), from.rows.data(), width, height);
         if (status != keErrNone)
             return status;
     }
 
     // Back to B, G, R: the change of L as a difference through the table.
+    // The result may be u itself: each byte is read before it is written.
     CRasterImage output;
     ShareView(output, result, colourView, keRowCacheReadWrite);
-    // Per band: the changed L and the two conversions of a run of pixels.
-    const int bands = SharpenBandCount(GetSharpenThreadCount(), height);
-    std::vector<uint8_t> scratch(size_t(bands) * size_t(width) * 7);
+    // Per band: L, a, b of a run of pixels, the changed L and the two conversions.
+    std::vector<uint8_t> scratch(size_t(bands) * size_t(width) * 10);
     const CColorLut& toRgb = *m_labToRgbTable;
-    ForEachRowInBands({&lab, &colour, &output}, height, [&](int band, uint8_t* const* rows) {
+    ForEachRowInBands({&lightness, &sharpened, &colour, &output}, height, [&](int band, uint8_t* const* rows) {
         const uint8_t* l = rows[0];
-        const uint8_t* s = rows[1];
-        uint8_t* out = rows[2];
-        uint8_t* changedL = scratch.data() + size_t(band) * size_t(width) * 7;
+        const uint8_t* changed = rows[1];
+        const uint8_t* s = rows[2];
+        uint8_t* out = rows[3];
+        uint8_t* lab = scratch.data() + size_t(band) * size_t(width) * 10;
+        uint8_t* changedL = lab + size_t(width) * 3;
         uint8_t* before = changedL + width;
         uint8_t* after = before + size_t(width) * 3;
         int x = 0;
         while (x < width)
         {
-            if (out[3 * x] == l[3 * x])
+            if (changed[x] == l[x])
             {
                 std::copy(s + 3 * x, s + 3 * x + 3, out + 3 * x);
                 ++x;
@@ -350,14 +393,14 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
             }
             // A run of pixels whose L changed.
             int end = x + 1;
-            while (end < width && out[3 * end] != l[3 * end])
+            while (end < width && changed[end] != l[end])
                 ++end;
             const int count = end - x;
             const size_t first = size_t(3) * size_t(x);
             const size_t bytes = size_t(3) * size_t(count);
-            for (int i = 0; i < count; ++i)
-                changedL[i] = out[first + size_t(3) * size_t(i)];
-            toRgb.ApplyFirstChannelPair(l + first, changedL, before, after, count);
+            toLab.Apply(s + first, lab, count, 0, 0);
+            std::copy(changed + x, changed + end, changedL);
+            toRgb.ApplyFirstChannelPair(lab, changedL, before, after, count);
             for (size_t i = 0; i < bytes; ++i)
                 out[first + i] = ClampToByte(int(s[first + i]) + int(after[i]) - int(before[i]));
             x = end;

@@ -80,11 +80,6 @@ int CSharpenEngine::Run(const CRasterImage& source, CRasterImage& destination)
     tracker.BeginChild(m_progress);
     tracker.SetStepCount(channels);
 
-    const double threshold = m_settings.preventNoise != 0 ? m_settings.noiseThreshold : -1.0;
-    const double window = 2.0 * std::trunc(m_settings.radius) + 1.0;
-    const double c = m_settings.edgeSharpness * 0.1;
-    const double k = m_settings.lineContrast * 0.01;
-
     int status = keErrNone;
     for (int channel = 0; channel < channels && status == keErrNone; ++channel)
     {
@@ -94,7 +89,7 @@ int CSharpenEngine::Run(const CRasterImage& source, CRasterImage& destination)
         else
             status = CopyChannelToPlane(sourcePlane, source, channel);
         if (status == keErrNone)
-            status = SharpenPlane(destinationPlane, rows, width, height, window, c, k, threshold, &tracker);
+            status = SharpenRows(destinationPlane, rows, width, height, &tracker);
         if (status == keErrNone)
             status = CopyPlaneToChannel(destination, destinationPlane, channel);
     }
@@ -104,4 +99,23 @@ int CSharpenEngine::Run(const CRasterImage& source, CRasterImage& destination)
     FreePlane(sourcePlane);
     FreePlane(destinationPlane);
     return status;
+}
+
+int CSharpenEngine::RunRows(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows)
+{
+    CProgressTracker tracker;
+    tracker.BeginChild(m_progress);
+    const int status = SharpenRows(destination, source, columns, rows, &tracker);
+    tracker.EndChild();
+    return status;
+}
+
+int CSharpenEngine::SharpenRows(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows,
+                                CProgressTracker* tracker) const
+{
+    const double threshold = m_settings.preventNoise != 0 ? m_settings.noiseThreshold : -1.0;
+    const double window = 2.0 * std::trunc(m_settings.radius) + 1.0;
+    const double c = m_settings.edgeSharpness * 0.1;
+    const double k = m_settings.lineContrast * 0.01;
+    return SharpenPlane(destination, source, columns, rows, window, c, k, threshold, tracker);
 }

@@ -51,8 +51,15 @@ public:
     // cannot be allocated (the destination is untouched); or a row lock's
     // code.
     int Run(const CRasterImage& source, CRasterImage& destination);
+    // One plane of columns x rows bytes given by its rows, written straight
+    // into the destination rows, which must not be the source's: no plane is
+    // made, and on cancel the rows reached are written. The codes of Run.
+    int RunRows(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows);
 
 private:
+    int SharpenRows(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows,
+                    CProgressTracker* tracker) const;
+
     CSharpenSettings m_settings;
     CProgressTracker* m_progress = nullptr;
 };

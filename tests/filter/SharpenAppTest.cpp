@@ -366,6 +366,7 @@ TEST_F(SharpenAppTest, FailedRunAnswersAnErrorAndLeavesTheHostImage)
         bool noPlanes;
         int16_t expected;
     };
+    // Grey with alpha is the layout whose engine run still makes planes.
     const CCase cases[] = {
         {"engine planes cannot be had", keRunReal, true, kResultMemoryFull},
         {"out of memory status", keReturnOutOfMemory, false, kResultMemoryFull},
@@ -380,9 +381,12 @@ TEST_F(SharpenAppTest, FailedRunAnswersAnErrorAndLeavesTheHostImage)
         SCOPED_TRACE(c.name);
         app.failure = c.failure;
         app.SetShowDialog(false);
-        for (int mode : {kModeGrayScale, kModeRGB})
+        const std::vector<std::pair<int, int>> layouts =
+            c.noPlanes ? std::vector<std::pair<int, int>>{{kModeGrayScale, 2}}
+                       : std::vector<std::pair<int, int>>{{kModeGrayScale, 1}, {kModeRGB, 3}};
+        for (const auto& [mode, planes] : layouts)
         {
-            CFakeHostRecord host(mode, mode == kModeRGB ? 3 : 1, 21, 13);
+            CFakeHostRecord host(mode, planes, 21, 13);
             const std::vector<uint8_t> in = host.in;
             SetWholeImageRequest(&host.record);
             const CPlaneMemory* previous = SetPlaneMemory(c.noPlanes ? &kNoPlanes : nullptr);
