@@ -5,25 +5,29 @@
 #   - the filter command's Process in process (bench_filter), at radius 2,
 #     radius 10 and radius 2 with the JPEG pre-pass, on one thread and on
 #     all, natively (bench preset) and in the win32 build under Wine;
-#   - the silent run of Clarivex.8bf through the test host under Wine (PNG
-#     in and out; the test host reads no PNM), on one processor (taskset) and
-#     on all, and the test host's own share: the same run of a module that
-#     only inverts;
+#   - the silent run of Clarivex.8bf through the test host under Wine, with
+#     PNM files in and out, at the same settings, on one processor (taskset)
+#     and on all, and the test host's own share: the same run of a module
+#     that only inverts;
 #   - `vips sharpen`, `vips rank` (21 x 21 median) with VIPS_CONCURRENCY=1
 #     and with its default, `gmic -unsharp` and `convert -unsharp` (one
 #     thread and default), on PNM files;
-# then prints the median of each as seconds, as a ratio to the in-process
-# radius-2 run on one thread, and the peak resident memory. The machine may
-# be shared: figures are noisy, take the medians.
+# then prints the median of each as seconds and as a ratio to the in-process
+# radius-2 run on one thread, and the peak memory: for the module, what
+# Process (in process) or Continue (through the test host) added to the
+# resident peak beyond what the process held before (the source and the
+# result, or the host's buffers), in MiB and in image sizes; for the other
+# programs their whole resident peak. The machine may be shared: figures
+# are noisy, take the medians.
 # Installs what it lacks from Debian (python3-skimage, libvips-tools,
 # imagemagick, gmic).
 #
-# Environment: BENCH_WIN32_BUILD (win32 build folder, default
-# build/bench-clarivex-win32), BENCH_ROUNDS (default 3).
+# Environment: BENCH_WIN32_BUILD (win32 build folder, default build/win32,
+# the win32 preset's), BENCH_ROUNDS (default 3).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BENCH_WIN32_BUILD:-$root/build/bench-clarivex-win32}
+build=${BENCH_WIN32_BUILD:-$root/build/win32}
 rounds=${BENCH_ROUNDS:-3}
 python=/usr/bin/python3
 
@@ -44,7 +48,7 @@ done
 native=$root/build/bench/bench/bench_filter
 have_win32=0
 if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
-  (cd "$root" && cmake --preset win32 -B "$build" >/dev/null)
+  [ -f "$build/build.ninja" ] || (cd "$root" && cmake --preset win32 -B "$build" >/dev/null)
   cmake --build "$build" -j 4 --target testhost Clarivex bench_filter testinvert8bf >/dev/null
   have_win32=1
   export WINEPREFIX="$build/wineprefix-bench"
@@ -55,15 +59,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$python" - "$work" <<'PY'
 import sys
-from skimage import data, io, transform, util
+from skimage import data, transform, util
 # A 400 x 600 colour photograph scaled up bilinearly to 4000 x 6000.
 large = util.img_as_ubyte(transform.resize(data.coffee(), (4000, 6000), order=1, anti_aliasing=False))
-io.imsave(sys.argv[1] + "/in.png", large, check_contrast=False)
 with open(sys.argv[1] + "/in.ppm", "wb") as out:
     out.write(b"P6\n6000 4000\n255\n")
     out.write(large.tobytes())
 PY
-png=$work/in.png
 ppm=$work/in.ppm
 megabytes=$(awk 'BEGIN { print 6000 * 4000 * 3 / 1048576 }')
 
@@ -71,30 +73,40 @@ megabytes=$(awk 'BEGIN { print 6000 * 4000 * 3 / 1048576 }')
 declare -a names
 declare -A times peaks
 now() { date +%s.%N; }
+note() { [[ " ${names[*]:-} " == *" $1 "* ]] || names+=("$1"); }
 # timed NAME command...: wall seconds and peak resident MiB of the command.
 timed() {
   local name=$1; shift
   local start end
-  [[ " ${names[*]:-} " == *" $name "* ]] || names+=("$name")
+  note "$name"
   start=$(now)
   if /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" >"$work/out.txt" 2>&1; then
     end=$(now)
     times[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
-    peaks[$name]=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
+    peaks[$name]="$(awk '{ printf "%.0f MiB", $1 / 1024 }' "$work/peak.txt") (process)"
   else
     echo "$name failed:"; tail -n 5 "$work/out.txt"
   fi
 }
 # inprocess NAME THREADS CASE program...: the Process seconds bench_filter
-# prints, and the peak resident MiB of its whole process.
+# prints, and what Process added to the resident peak.
 inprocess() {
   local name=$1 threads=$2 settings=$3; shift 3
-  [[ " ${names[*]:-} " == *" $name "* ]] || names+=("$name")
-  if ! /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" --threads "$threads" "$settings" >"$work/in.txt" 2>&1; then
+  note "$name"
+  if ! "$@" --threads "$threads" "$settings" >"$work/in.txt" 2>&1; then
     echo "$name failed:"; tail -n 5 "$work/in.txt"; return 0
   fi
   times[$name]+="$(tr -d '\r' <"$work/in.txt" | awk '/^case/ { print $5 }') "
-  peaks[$name]=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
+  peaks[$name]=$(tr -d '\r' <"$work/in.txt" | sed -n 's/.*peak +\([0-9.-]*\) MiB = \([0-9.-]*\) x image.*/+\1 MiB = \2 x image/p' | tail -n 1)
+}
+# hosted NAME command...: wall seconds of a test host run and what its
+# Continue added to the resident peak.
+hosted() {
+  local name=$1; shift
+  timed "$name" "$@" --memory
+  local line
+  line=$(tr -d '\r' <"$work/out.txt" | sed -n 's/.*Continue peak +\([0-9.]*\) MiB = \([0-9.]*\) x.*/+\1 MiB = \2 x image/p' | tail -n 1)
+  [ -z "$line" ] || peaks[$name]=$line
 }
 wine_run() { bash "$root/scripts/wine-run.sh" "$@"; }
 [ "$have_win32" -eq 1 ] && { wine_run "$build/tools/testhost.exe" --help >/dev/null 2>&1 || true; }
@@ -113,8 +125,6 @@ cat >"$work/magick/policy.xml" <<'XML'
 </policymap>
 XML
 vips copy "$ppm" "$work/in.v" 2>/dev/null || true
-silent=(--set keyR=long:2 --set keyE=long:30 --set keyL=long:100 --set keyP=bool:1 --set keyN=long:100
-        --set keyS=doub:0 --set keyJ=bool:0)
 
 for round in $(seq 1 "$rounds"); do
   echo "round $round of $rounds"
@@ -133,12 +143,21 @@ for round in $(seq 1 "$rounds"); do
     fi
   done
   if [ "$have_win32" -eq 1 ]; then
-    timed "test host r2, 1 processor" taskset -c 0 bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
-      "$build/resources/Clarivex.8bf" --input "$png" --output "$work/clarivex.png" "${silent[@]}"
-    timed "test host r2, all processors" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
-      "$build/resources/Clarivex.8bf" --input "$png" --output "$work/clarivex.png" "${silent[@]}"
-    timed "test host, inverting module" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
-      "$build/tests/tools/win32/invert/testinvert8bf.8bf" --input "$png" --output "$work/invert.png"
+    for radius in 2 10 2j; do
+      jpeg=0; label="r$radius"
+      [ "$radius" = 2j ] && { radius=2; jpeg=1; label="r2 + pre-pass"; }
+      settings=(--set keyR=long:$radius --set keyE=long:30 --set keyL=long:100 --set keyP=bool:1
+                --set keyN=long:100 --set keyS=doub:0 --set keyJ=bool:$jpeg)
+      hosted "test host $label, 1 processor" taskset -c 0 bash "$root/scripts/wine-run.sh" \
+        "$build/tools/testhost.exe" "$build/resources/Clarivex.8bf" --input "$(winpath "$ppm")" \
+        --output "$(winpath "$work/clarivex.ppm")" "${settings[@]}"
+      hosted "test host $label, all processors" bash "$root/scripts/wine-run.sh" \
+        "$build/tools/testhost.exe" "$build/resources/Clarivex.8bf" --input "$(winpath "$ppm")" \
+        --output "$(winpath "$work/clarivex.ppm")" "${settings[@]}"
+    done
+    hosted "test host, inverting module" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
+      "$build/tests/tools/win32/invert/testinvert8bf.8bf" --input "$(winpath "$ppm")" \
+      --output "$(winpath "$work/invert.ppm")"
   fi
   if command -v vips >/dev/null; then
     timed "vips sharpen, 1 thread" env VIPS_CONCURRENCY=1 vips sharpen "$ppm" "$work/vips.ppm" --sigma 2
@@ -162,12 +181,13 @@ done
 median() { tr ' ' '\n' | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 base=$(echo "${times["native r2, 1 thread"]}" | median)
 echo
-echo "24 MP RGB (6000 x 4000, ${megabytes} MiB), median of $rounds rounds; ratio to native r2 on 1 thread;"
-echo "peak = the process's resident peak (in-process runs: the whole bench process with the source image and"
-echo "the result it holds; a host holds those too, so the module's own share is the peak less about 140 MiB)"
+echo "24 MP RGB (6000 x 4000, ${megabytes} MiB), median of $rounds rounds; ratio to native r2 on 1 thread."
+echo "Peak: for the module, what Process (in process) or Continue (test host) added to the resident peak beyond"
+echo "what the process held before it (the source and the result, or the host's buffers); for the others, the"
+echo "process's whole resident peak. Load: $(uptime | sed 's/.*load average/load average/') on $(nproc) processors."
 for name in "${names[@]}"; do
   [ -n "${times[$name]:-}" ] || continue
   s=$(echo "${times[$name]}" | median)
-  printf "  %-36s %8.3f s  %6.2fx  peak %6s MiB\n" "$name" "$s" "$(awk -v a="$s" -v b="$base" 'BEGIN { print a / b }')" \
+  printf "  %-38s %8.3f s  %7.2fx  peak %s\n" "$name" "$s" "$(awk -v a="$s" -v b="$base" 'BEGIN { print a / b }')" \
     "${peaks[$name]:-?}"
 done
