@@ -6,9 +6,9 @@
 // Rounds alternate the cases. Each line: case, round, seconds, checksum of
 // the result, the process's resident memory before Process and how far
 // Process raised the resident peak above it, in MiB and in image sizes
-// (Linux /proc; under Wine the figures of the process Wine runs in). The
-// source and the result copy are held before Process starts, as a host's
-// buffers are.
+// (Linux /proc, or Windows process counters: without a reset of the peak an
+// earlier higher peak makes this an upper bound). The source and the result
+// copy are held before Process starts, as a host's buffers are.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -144,16 +144,14 @@ int main(int argc, char** argv)
             CCommandJob job;
             job.source = &source;
             job.result = &result;
-            const bool reset = ResetPeakMemory();
+            ResetPeakMemory();
             const CProcessMemory before = ReadProcessMemory();
             const double start = ElapsedSeconds();
             const int32_t status = command.Process(job);
             const double seconds = ElapsedSeconds() - start;
             const CProcessMemory after = ReadProcessMemory();
             const double mib = 1024.0 * 1024.0;
-            const double added = reset && before.resident >= 0 && after.peak >= 0
-                                     ? double(after.peak - before.resident) / mib
-                                     : -1.0;
+            const double added = double(PeakAdded(before, after)) / mib;
             if (status != 0)
             {
                 std::fprintf(stderr, "%s: Process answered %d\n", settings.c_str(), status);

@@ -281,12 +281,18 @@ bool CFilterSession::Run(std::string& error)
             break;
         }
         ++m_continueCalls;
-        const bool measured = m_measureMemory && ResetPeakMemory();
-        const CProcessMemory before = ReadProcessMemory();
+        CProcessMemory before;
+        if (m_measureMemory)
+        {
+            ResetPeakMemory();
+            before = ReadProcessMemory();
+        }
         const OSErr result = Call(kSelectorContinue);
-        const CProcessMemory after = ReadProcessMemory();
-        if (measured && before.resident >= 0 && after.peak >= 0 && after.peak - before.resident > m_continuePeakBytes)
-            m_continuePeakBytes = after.peak - before.resident;
+        if (m_measureMemory)
+        {
+            const int64_t added = PeakAdded(before, ReadProcessMemory());
+            m_continuePeakBytes = added > m_continuePeakBytes ? added : m_continuePeakBytes;
+        }
         if (result != kResultNoError)
             ok = Failed(kSelectorContinue, result, error);
     }

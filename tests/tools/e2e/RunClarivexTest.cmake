@@ -246,12 +246,13 @@ elseif(GROUP STREQUAL "faults")
   sharpened(damaged_value "${W}/rgb8.png" "${DRD}" ${RD})
   check(reg-expect ${RD})
 
-  # A crowded address space (about 1 GB of the 2 GB taken before the run):
+  # A crowded address space (about 1.3 GB of the 2 GB taken before the run,
+  # room for the host's buffers but not for the module's two images):
   # the run's images cannot all be had, the host hears -108 and gets no result.
   check(flat "${W}/big.png" 10000 10000 128)
   check(reg-delete)
   descriptor(DD 2 30 100 1 100 0 0)
-  host(out_of_memory 1 "${DD}" --input "${W}/big.png" --output "${W}/big_out.png" --reserve-mb 1200)
+  host(out_of_memory 1 "${DD}" --input "${W}/big.png" --output "${W}/big_out.png" --reserve-mb 1340)
   if(NOT last_stderr MATCHES "answered -108")
     message(FATAL_ERROR "out_of_memory: expected -108, got: ${last_stderr}")
   endif()

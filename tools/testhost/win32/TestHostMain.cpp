@@ -78,7 +78,7 @@ void PrintContinueMemory(const CFilterSession& session, const CHostImage& input)
     const int64_t peak = session.ContinuePeakBytes();
     if (peak < 0 || imageBytes <= 0)
     {
-        std::fprintf(stderr, "testhost: Continue peak unknown (no /proc here)\n");
+        std::fprintf(stderr, "testhost: Continue peak unknown\n");
         return;
     }
     std::fprintf(stderr, "testhost: Continue peak +%.1f MiB = %.2f x the image's %.1f MiB\n", double(peak) / 1048576.0,
