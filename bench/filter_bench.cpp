@@ -2,7 +2,9 @@
 //
 // usage: bench_filter image.pnm [--rounds N] [--threads N] CASE...
 //   CASE: NAME=VALUE[,NAME=VALUE...] over the filter's parameters, e.g.
-//         Radius=2  or  Radius=2,RemoveJPEG=1 (the others keep their defaults)
+//         Radius=2  or  Radius=2,RemoveJPEG=1 (the others keep their defaults),
+//         or pre-pass: the JPEG pre-pass alone (the row graph from the source
+//         into the result)
 // Rounds alternate the cases. Each line: case, round, seconds, checksum of
 // the result, the process's resident memory before Process and how far
 // Process raised the resident peak above it, in MiB and in image sizes
@@ -22,6 +24,7 @@
 #include "core/Progress.h"
 #include "core/RasterImage.h"
 #include "core/RowAccess.h"
+#include "filter/NoiseAnalysis.h"
 #include "filter/SharpenCommand.h"
 #include "filter/SharpenEngine.h"
 #include "host/ParameterSet.h"
@@ -132,8 +135,9 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round)
         for (const std::string& settings : cases)
         {
+            const bool prePass = settings == "pre-pass";
             command.GetParameters().ResetToDefaults(false);
-            if (!Apply(command.GetParameters(), settings))
+            if (!prePass && !Apply(command.GetParameters(), settings))
             {
                 std::fprintf(stderr, "unknown setting in %s\n", settings.c_str());
                 return 2;
@@ -147,7 +151,14 @@ int main(int argc, char** argv)
             ResetPeakMemory();
             const CProcessMemory before = ReadProcessMemory();
             const double start = ElapsedSeconds();
-            const int32_t status = command.Process(job);
+            int32_t status = 0;
+            if (prePass)
+            {
+                CRowGraphAdapter adapter(&result, &source);
+                status = adapter.RemoveJpegArtefacts();
+            }
+            else
+                status = command.Process(job);
             const double seconds = ElapsedSeconds() - start;
             const CProcessMemory after = ReadProcessMemory();
             const double mib = 1024.0 * 1024.0;

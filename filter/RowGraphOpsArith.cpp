@@ -12,8 +12,9 @@ void GraphRowDifference(CRowGraphNode* node)
 {
     const uint8_t* a = GraphInputRow(node, 0, node->currentRow);
     const uint8_t* b = GraphInputRow(node, 1, node->currentRow);
+    uint8_t* out = node->outputRow;
     for (int32_t x = 0; x < node->width; ++x)
-        StoreGraphSample32(node->outputRow, x, int32_t(a[x]) - int32_t(b[x]));
+        StoreGraphSample32(out, x, int32_t(a[x]) - int32_t(b[x]));
 }
 
 void GraphRowAbsolute(CRowGraphNode* node)
@@ -40,9 +41,58 @@ void GraphRowMeanOfTwo(CRowGraphNode* node)
 {
     const uint8_t* a = GraphInputRow(node, 0, node->currentRow);
     const uint8_t* b = GraphInputRow(node, 1, node->currentRow);
-    for (int32_t x = 0; x < node->width; ++x)
-        node->outputRow[x] = static_cast<uint8_t>((a[x] + b[x]) >> 1);
+    uint8_t* out = node->outputRow;
+    const int32_t w = node->width;
+    for (int32_t x = 0; x < w; ++x)
+        out[x] = static_cast<uint8_t>((a[x] + b[x]) >> 1);
 }
+
+namespace {
+
+// One byte per pixel of Step bytes, f(pixel) each: the selector is chosen
+// once per row, not per pixel.
+template <int Step, class F>
+void ExtractRow(const uint8_t* in, uint8_t* out, int32_t w, F f)
+{
+    for (int32_t x = 0; x < w; ++x)
+        out[x] = f(in + Step * x);
+}
+
+template <int Step>
+void ExtractSelected(int32_t selector, const uint8_t* in, uint8_t* out, int32_t w)
+{
+    switch (selector)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 10:
+    {
+        const int32_t c = selector == 10 ? 3 : selector;
+        ExtractRow<Step>(in, out, w, [c](const uint8_t* p) { return p[c]; });
+        break;
+    }
+    case 3:
+    case 6:
+        ExtractRow<Step>(in, out, w, [](const uint8_t* p) {
+            return static_cast<uint8_t>((150 * p[1] + 77 * p[2] + 29 * p[0]) >> 8);
+        });
+        break;
+    case 4:
+    case 7:
+        ExtractRow<Step>(in, out, w, [](const uint8_t* p) {
+            return static_cast<uint8_t>(GraphShiftFloor(128 * p[0] - 85 * p[1] - 43 * p[2], 8) + 128);
+        });
+        break;
+    default: // 5, 8
+        ExtractRow<Step>(in, out, w, [](const uint8_t* p) {
+            return static_cast<uint8_t>(GraphShiftFloor(128 * p[2] - 107 * p[1] - 21 * p[0], 8) + 128);
+        });
+        break;
+    }
+}
+
+} // namespace
 
 void GraphRowExtractChannel(CRowGraphNode* node)
 {
@@ -63,35 +113,10 @@ void GraphRowExtractChannel(CRowGraphNode* node)
         node->error = keGraphUnsupported;
         return;
     }
-    const int32_t step = bits / 8;
-    for (int32_t x = 0; x < w; ++x)
-    {
-        const uint8_t* p = in + step * x;
-        const int32_t B = p[0], G = p[1], R = p[2];
-        switch (selector)
-        {
-        case 0:
-        case 1:
-        case 2:
-            out[x] = p[selector];
-            break;
-        case 3:
-        case 6:
-            out[x] = static_cast<uint8_t>((150 * G + 77 * R + 29 * B) >> 8);
-            break;
-        case 4:
-        case 7:
-            out[x] = static_cast<uint8_t>(GraphShiftFloor(128 * B - 85 * G - 43 * R, 8) + 128);
-            break;
-        case 5:
-        case 8:
-            out[x] = static_cast<uint8_t>(GraphShiftFloor(128 * R - 107 * G - 21 * B, 8) + 128);
-            break;
-        default:
-            out[x] = p[3];
-            break;
-        }
-    }
+    if (bits == 24)
+        ExtractSelected<3>(selector, in, out, w);
+    else
+        ExtractSelected<4>(selector, in, out, w);
 }
 
 void GraphRowMergeChannels(CRowGraphNode* node)
@@ -123,16 +148,20 @@ void GraphRowMergeChannels(CRowGraphNode* node)
     const uint8_t* c0 = GraphInputRow(node, 0, y);
     const uint8_t* c1 = GraphInputRow(node, 1, y);
     const uint8_t* c2 = GraphInputRow(node, 2, y);
-    for (int32_t x = 0; x < w; ++x)
+    if (model == 0)
     {
-        uint8_t* p = out + step * x;
-        if (model == 0)
+        for (int32_t x = 0; x < w; ++x)
         {
+            uint8_t* p = out + step * x;
             p[0] = c0[x];
             p[1] = c1[x];
             p[2] = c2[x];
-            continue;
         }
+        return;
+    }
+    for (int32_t x = 0; x < w; ++x)
+    {
+        uint8_t* p = out + step * x;
         const int32_t Y = c0[x], Cb = c1[x], Cr = c2[x];
         p[2] = ClampToByte(GraphShiftFloor(128 * Y + 179 * Cr - 22912, 7));
         p[1] = ClampToByte(GraphShiftFloor(128 * Y - 44 * Cb - 92 * Cr + 17408, 7));

@@ -91,6 +91,30 @@ void InterpolarRow(const int32_t* c0, const int32_t* c1, const int32_t* c2, int3
     }
 }
 
+namespace {
+
+// The same for the artefact removal's window (b = 5) with the divisors 3, 7
+// and 25 known to the compiler and each total a sum of five columns, so
+// that no sample waits for the one before it (the compiler vectorises it).
+void InterpolarRow5(const int32_t* c0, const int32_t* c1, const int32_t* c2, int32_t w, uint8_t* out)
+{
+    for (int32_t x = 0; x < w; ++x)
+    {
+        const int32_t p0 = c0[x - 2], p1 = c0[x - 1], p2 = c0[x], p3 = c0[x + 1], p4 = c0[x + 2];
+        const int32_t S = p0 + p1 + p2 + p3 + p4;
+        const int32_t Su = p1 + 2 * p2 + 3 * p3 + 4 * p4;
+        const int32_t Suu = p1 + 4 * p2 + 9 * p3 + 16 * p4;
+        const int32_t Sv = c1[x - 2] + c1[x - 1] + c1[x] + c1[x + 1] + c1[x + 2];
+        const int32_t Svv = c2[x - 2] + c2[x - 1] + c2[x] + c2[x + 1] + c2[x + 2];
+        int32_t t = (Su + Sv - Suu - Svv) / 3;
+        t = (t + Su + Sv + S) * 15 / 7;
+        t = (t - 4 * S) / 25;
+        out[x] = static_cast<uint8_t>(t < 0 ? 0 : t > 255 ? 255 : t);
+    }
+}
+
+} // namespace
+
 void GraphRowInterpolar(CRowGraphNode* node)
 {
     const int32_t h = GraphHalfWindow(node);
@@ -147,7 +171,9 @@ void GraphRowInterpolar(CRowGraphNode* node)
             c0[x] = rest + enter[x];
         }
     }
-    if (b <= kInterpolarNarrowWindow)
+    if (b == 5)
+        InterpolarRow5(c0, c1, c2, w, node->outputRow);
+    else if (b <= kInterpolarNarrowWindow)
         InterpolarRow<int32_t, CExactDivisor>(c0, c1, c2, h, w, node->outputRow);
     else
         InterpolarRow<int64_t, CWideDivisor>(c0, c1, c2, h, w, node->outputRow);

@@ -305,6 +305,21 @@ TEST(RowGraphInterpolar, MatchesReferenceAndFitsSurfaces)
         const CRefPlane p = RandomPlane(w, h, rng());
         ASSERT_EQ(RunKey(p, 1, b).v, RefInterpolar(p, b).v) << b << " " << w << "x" << h;
     }
+    // The artefact removal's window has a row of its own: every width, on
+    // noise of the whole byte range and on saturated stripes and checks,
+    // whose totals reach the extremes of each division.
+    for (int w = 1; w <= 40; ++w)
+    {
+        CRefPlane noise(w, 9);
+        for (int32_t& v : noise.v)
+            v = int32_t(rng() % 256);
+        ASSERT_EQ(RunKey(noise, 1, 5).v, RefInterpolar(noise, 5).v) << "noise " << w;
+        ASSERT_EQ(RunKey(noise, 6, 5).v, RefJpeg(noise).v) << "noise " << w;
+        const CRefPlane stripes = RefMap(noise, [](int x, int) { return x % 2 ? 255 : 0; });
+        const CRefPlane checks = RefMap(noise, [](int x, int y) { return (x / 2 + y) % 2 ? 255 : 0; });
+        ASSERT_EQ(RunKey(stripes, 1, 5).v, RefInterpolar(stripes, 5).v) << "stripes " << w;
+        ASSERT_EQ(RunKey(checks, 1, 5).v, RefInterpolar(checks, 5).v) << "checks " << w;
+    }
     // A constant comes back; so does a ramp wherever the window is inside.
     for (int b : {3, 5, 9, 37})
         EXPECT_EQ(RunKey(CRefPlane(40, 39, 123), 1, b).v, CRefPlane(40, 39, 123).v) << b;
