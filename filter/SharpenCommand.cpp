@@ -278,7 +278,7 @@ namespace
 // Rows locked a chunk at a time on this thread and handed to the row bands
 // in between: the row caches of views are not shared between threads.
 constexpr int kChunkRowsPerBand = 16;
-constexpr size_t kChunkImages = 4;
+constexpr size_t kChunkImages = 2;
 
 struct CRowChunk
 {
@@ -320,7 +320,7 @@ void ForEachRowInBands(const std::vector<const CRasterImage*>& images, int heigh
                             uint8_t* pointers[kChunkImages] = {};
                             for (size_t i = 0; i < x->chunk->rows.size(); ++i)
                                 pointers[i] = x->chunk->rows[i][size_t(y)];
-                            (*x->row)(band, pointers);
+                            (*x->row)(band, x->chunk->first + y, pointers);
                         },
                         &context);
     }
@@ -338,30 +338,44 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
     const int width = colour.GetWidth();
     const int height = colour.GetHeight();
 
+    // Planes of L and of L' (the engine's output). While u is not the result,
+    // they live in the result's own rows, L in the first width bytes of each
+    // and L' in the next: the last pass takes both out of a row before it
+    // writes the row's pixels. Otherwise they are images of their own.
+    const bool inResult = &u != &result && !result.HasRowCache() && SameSize(u, result);
+    CRasterImage lightness;
+    CRasterImage sharpened;
+    if (!inResult)
+    {
+        Require(lightness.Create(width, height, keFormatGrey));
+        Require(sharpened.Create(width, height, keFormatGrey));
+    }
+    const CImageRows lightnessRows(inResult ? result : lightness);
+    const CImageRows sharpenedRows(inResult ? result : sharpened);
+    const std::vector<uint8_t*>& l = lightnessRows.rows;
+    std::vector<uint8_t*> changed = sharpenedRows.rows;
+    if (inResult)
+        for (uint8_t*& row : changed)
+            row += width;
+
     // L of u's pixels, converted row by row through a row of L, a, b bytes
     // per band (a and b are converted again where L changes: holding them
     // would take two more planes).
-    CRasterImage lightness;
-    Require(lightness.Create(width, height, keFormatGrey));
     const int bands = SharpenBandCount(GetSharpenThreadCount(), height);
     std::vector<uint8_t> labRows(size_t(bands) * size_t(width) * 3);
     const CColorLut& toLab = *m_rgbToLabTable;
-    ForEachRowInBands({&colour, &lightness}, height, [&](int band, uint8_t* const* rows) {
+    ForEachRowInBands({&colour}, height, [&](int band, int y, uint8_t* const* rows) {
         uint8_t* lab = labRows.data() + size_t(band) * size_t(width) * 3;
         toLab.Apply(rows[0], lab, width, 0, 0);
         for (int x = 0; x < width; ++x)
-            rows[1][x] = lab[3 * x];
+            l[size_t(y)][x] = lab[3 * x];
     });
 
     // The engine sharpens L into L'.
-    CRasterImage sharpened;
-    Require(sharpened.Create(width, height, keFormatGrey));
     {
-        const CImageRows from(lightness);
-        const CImageRows to(sharpened);
         CSharpenEngine engine(settings);
         engine.SetProgress(&tracker);
-        const int status = engine.RunRows(to.rows.data(), from.rows.data(), width, height);
+        const int status = engine.RunRows(changed.data(), l.data(), width, height);
         if (status != keErrNone)
             return status;
     }
@@ -370,22 +384,26 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
     // The result may be u itself: each byte is read before it is written.
     CRasterImage output;
     ShareView(output, result, colourView, keRowCacheReadWrite);
-    // Per band: L, a, b of a run of pixels, the changed L and the two conversions.
-    std::vector<uint8_t> scratch(size_t(bands) * size_t(width) * 10);
+    // Per band: the row's L and L', L, a, b of a run of pixels, the changed L
+    // and the two conversions.
+    const size_t scratchBytes = size_t(width) * 12;
+    std::vector<uint8_t> scratch(size_t(bands) * scratchBytes);
     const CColorLut& toRgb = *m_labToRgbTable;
-    ForEachRowInBands({&lightness, &sharpened, &colour, &output}, height, [&](int band, uint8_t* const* rows) {
-        const uint8_t* l = rows[0];
-        const uint8_t* changed = rows[1];
-        const uint8_t* s = rows[2];
-        uint8_t* out = rows[3];
-        uint8_t* lab = scratch.data() + size_t(band) * size_t(width) * 10;
-        uint8_t* changedL = lab + size_t(width) * 3;
-        uint8_t* before = changedL + width;
+    ForEachRowInBands({&colour, &output}, height, [&](int band, int y, uint8_t* const* rows) {
+        uint8_t* before = scratch.data() + size_t(band) * scratchBytes;
         uint8_t* after = before + size_t(width) * 3;
+        uint8_t* lab = after + size_t(width) * 3;
+        uint8_t* changedL = lab + size_t(width) * 3;
+        uint8_t* rowL = changedL + width;
+        uint8_t* rowChanged = rowL + width;
+        std::copy(l[size_t(y)], l[size_t(y)] + width, rowL);
+        std::copy(changed[size_t(y)], changed[size_t(y)] + width, rowChanged);
+        const uint8_t* s = rows[0];
+        uint8_t* out = rows[1];
         int x = 0;
         while (x < width)
         {
-            if (changed[x] == l[x])
+            if (rowChanged[x] == rowL[x])
             {
                 std::copy(s + 3 * x, s + 3 * x + 3, out + 3 * x);
                 ++x;
@@ -393,13 +411,13 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
             }
             // A run of pixels whose L changed.
             int end = x + 1;
-            while (end < width && changed[end] != l[end])
+            while (end < width && rowChanged[end] != rowL[end])
                 ++end;
             const int count = end - x;
             const size_t first = size_t(3) * size_t(x);
             const size_t bytes = size_t(3) * size_t(count);
             toLab.Apply(s + first, lab, count, 0, 0);
-            std::copy(changed + x, changed + end, changedL);
+            std::copy(rowChanged + x, rowChanged + end, changedL);
             toRgb.ApplyFirstChannelPair(lab, changedL, before, after, count);
             for (size_t i = 0; i < bytes; ++i)
                 out[first + i] = ClampToByte(int(s[first + i]) + int(after[i]) - int(before[i]));
