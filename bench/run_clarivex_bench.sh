@@ -3,12 +3,14 @@
 #
 # In one run, in alternating rounds, on the same picture:
 #   - the filter command's Process in process (bench_filter), at radius 2,
-#     radius 10 and radius 2 with the JPEG pre-pass, on one thread and on
-#     all, natively (bench preset) and in the win32 build under Wine;
+#     radius 10 and radius 2 with the JPEG pre-pass, and the pre-pass alone,
+#     on one thread and on all, natively (bench preset) and in the win32
+#     build under Wine;
 #   - the silent run of Clarivex.8bf through the test host under Wine, with
 #     PNM files in and out, at the same settings, on one processor (taskset)
-#     and on all, and the test host's own share: the same run of a module
-#     that only inverts;
+#     and on all, the grey of the picture at radius 2 with and without the
+#     pre-pass (for its memory), and the test host's own share: the same run
+#     of a module that only inverts;
 #   - `vips sharpen`, `vips rank` (21 x 21 median) with VIPS_CONCURRENCY=1
 #     and with its default, `gmic -unsharp` and `convert -unsharp` (one
 #     thread and default), on PNM files;
@@ -65,8 +67,14 @@ large = util.img_as_ubyte(transform.resize(data.coffee(), (4000, 6000), order=1,
 with open(sys.argv[1] + "/in.ppm", "wb") as out:
     out.write(b"P6\n6000 4000\n255\n")
     out.write(large.tobytes())
+# Its grey, for the memory of a grey run.
+grey = (large[..., 0] * 0.299 + large[..., 1] * 0.587 + large[..., 2] * 0.114).astype("uint8")
+with open(sys.argv[1] + "/in.pgm", "wb") as out:
+    out.write(b"P5\n6000 4000\n255\n")
+    out.write(grey.tobytes())
 PY
 ppm=$work/in.ppm
+pgm=$work/in.pgm
 megabytes=$(awk 'BEGIN { print 6000 * 4000 * 3 / 1048576 }')
 
 # ---- runs ---------------------------------------------------------------------
@@ -133,12 +141,15 @@ for round in $(seq 1 "$rounds"); do
     inprocess "native r2, $label" "$threads" Radius=2 "$native" "$ppm"
     inprocess "native r10, $label" "$threads" Radius=10 "$native" "$ppm"
     inprocess "native r2 + pre-pass, $label" "$threads" Radius=2,RemoveJPEG=1 "$native" "$ppm"
+    inprocess "native pre-pass alone, $label" "$threads" pre-pass "$native" "$ppm"
     if [ "$have_win32" -eq 1 ]; then
       inprocess "win32 r2, $label" "$threads" Radius=2 \
         bash "$root/scripts/wine-run.sh" "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
       inprocess "win32 r10, $label" "$threads" Radius=10 \
         bash "$root/scripts/wine-run.sh" "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
       inprocess "win32 r2 + pre-pass, $label" "$threads" Radius=2,RemoveJPEG=1 \
+        bash "$root/scripts/wine-run.sh" "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
+      inprocess "win32 pre-pass alone, $label" "$threads" pre-pass \
         bash "$root/scripts/wine-run.sh" "$build/bench/bench_filter.exe" "$(winpath "$ppm")"
     fi
   done
@@ -154,6 +165,13 @@ for round in $(seq 1 "$rounds"); do
       hosted "test host $label, all processors" bash "$root/scripts/wine-run.sh" \
         "$build/tools/testhost.exe" "$build/resources/Clarivex.8bf" --input "$(winpath "$ppm")" \
         --output "$(winpath "$work/clarivex.ppm")" "${settings[@]}"
+    done
+    for jpeg in 0 1; do
+      label=$([ "$jpeg" -eq 1 ] && echo "grey r2 + pre-pass" || echo "grey r2")
+      hosted "test host $label, all processors" bash "$root/scripts/wine-run.sh" \
+        "$build/tools/testhost.exe" "$build/resources/Clarivex.8bf" --input "$(winpath "$pgm")" \
+        --output "$(winpath "$work/clarivex.pgm")" --set keyR=long:2 --set keyE=long:30 --set keyL=long:100 \
+        --set keyP=bool:1 --set keyN=long:100 --set keyS=doub:0 --set keyJ=bool:$jpeg
     done
     hosted "test host, inverting module" bash "$root/scripts/wine-run.sh" "$build/tools/testhost.exe" \
       "$build/tests/tools/win32/invert/testinvert8bf.8bf" --input "$(winpath "$ppm")" \
