@@ -246,18 +246,39 @@ elseif(GROUP STREQUAL "faults")
   sharpened(damaged_value "${W}/rgb8.png" "${DRD}" ${RD})
   check(reg-expect ${RD})
 
-  # A crowded address space (about 1.3 GB of the 2 GB taken before the run,
-  # room for the host's buffers but not for the module's two images):
-  # the run's images cannot all be had, the host hears -108 and gets no result.
+  # A crowded address space: room for the host's buffers but not for the
+  # module's images. How much of the 2 GB is free differs between builds, so
+  # the reservation before the run steps down from 1.5 GB until the host's own
+  # buffers fit; that first run cannot have the module's images: the host
+  # hears -108 and gets no result.
   check(flat "${W}/big.png" 10000 10000 128)
   check(reg-delete)
   descriptor(DD 2 30 100 1 100 0 0)
-  host(out_of_memory 1 "${DD}" --input "${W}/big.png" --output "${W}/big_out.png" --reserve-mb 1340)
-  if(NOT last_stderr MATCHES "answered -108")
-    message(FATAL_ERROR "out_of_memory: expected -108, got: ${last_stderr}")
-  endif()
-  if(EXISTS "${W}/big_out.png")
-    message(FATAL_ERROR "out_of_memory: a result was written")
+  set(crowded FALSE)
+  foreach(step RANGE 0 25)
+    math(EXPR reserve "1500 - 20 * ${step}")
+    file(REMOVE "${W}/big_out.png")
+    run_tool(status stdout stderr "${TESTHOST}" "${PLUGIN}" --input "${W}/big.png" --output "${W}/big_out.png"
+             --reserve-mb ${reserve})
+    if(status EQUAL 2 AND stderr MATCHES "unexpected failure: std::bad_alloc")
+      continue()
+    endif()
+    if(NOT status EQUAL 1 OR NOT stderr MATCHES "answered -108")
+      message(FATAL_ERROR "out_of_memory: with ${reserve} MB reserved testhost exited ${status}, expected 1 "
+                          "with -108: ${stderr}")
+    endif()
+    if(NOT "${stdout}" STREQUAL "${DD}")
+      message(FATAL_ERROR "out_of_memory: testhost printed\n[${stdout}]\nexpected\n[${DD}]")
+    endif()
+    if(EXISTS "${W}/big_out.png")
+      message(FATAL_ERROR "out_of_memory: a result was written")
+    endif()
+    set(crowded TRUE)
+    message(STATUS "out_of_memory: ok (${reserve} MB reserved)")
+    break()
+  endforeach()
+  if(NOT crowded)
+    message(FATAL_ERROR "out_of_memory: the host's own buffers never fitted")
   endif()
 elseif(GROUP STREQUAL "dialog")
   check(make "${W}/g8.png" ${SIZE} 1 8)
