@@ -1,6 +1,7 @@
 #include "filter/SharpenCommand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,55 @@ struct CImageRows
         }
     }
 };
+
+// A plane that is the engine's source and its destination at once (the
+// pre-pass's output in the result) is sharpened a chunk of rows at a time
+// into a buffer: the engine reads each chunk's rows and its window rows
+// (the radius above and below) from the plane, and a chunk's rows go back
+// once no later chunk reads them. Rows the engine sees only near a chunk's
+// edges are not kept, so the bytes are those of one run over the plane.
+constexpr int kInPlaceChunkRows = 1024;
+
+int SharpenRowsInPlace(CSharpenEngine& engine, uint8_t* const* rows, int columns, int height, int reach,
+                       CProgressTracker& tracker)
+{
+    reach = std::max(0, std::min(reach, height));
+    const int chunkRows = std::min(kInPlaceChunkRows, height);
+    std::vector<uint8_t> buffer(size_t(chunkRows + 2 * reach) * size_t(columns));
+    std::vector<uint8_t> pending(size_t(reach) * size_t(columns));
+    std::vector<uint8_t*> out(size_t(chunkRows + 2 * reach));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = buffer.data() + i * size_t(columns);
+    CProgressTracker chunks;
+    chunks.BeginChild(&tracker);
+    chunks.SetStepCount((height + chunkRows - 1) / chunkRows);
+    engine.SetProgress(&chunks);
+    int status = keErrNone;
+    int pendingFirst = 0;
+    int pendingCount = 0;
+    for (int y0 = 0; y0 < height && status == keErrNone; y0 += chunkRows)
+    {
+        const int y1 = std::min(height, y0 + chunkRows);
+        const int first = std::max(0, y0 - reach);
+        const int end = std::min(height, y1 + reach);
+        status = engine.RunRows(out.data(), rows + first, columns, end - first);
+        if (status != keErrNone)
+            break;
+        // The last chunk's final rows are read no more; of this chunk's, those
+        // above the next chunk's window rows go back now, the others wait.
+        for (int i = 0; i < pendingCount; ++i)
+            std::copy_n(pending.data() + size_t(i) * size_t(columns), columns, rows[pendingFirst + i]);
+        const int held = y1 < height ? std::max(y0, y1 - reach) : y1;
+        for (int y = y0; y < held; ++y)
+            std::copy_n(out[size_t(y - first)], columns, rows[y]);
+        for (int y = held; y < y1; ++y)
+            std::copy_n(out[size_t(y - first)], columns, pending.data() + size_t(y - held) * size_t(columns));
+        pendingFirst = held;
+        pendingCount = y1 - held;
+    }
+    chunks.EndChild();
+    return status;
+}
 
 int32_t ReadInt(const CParameterSet& set, int32_t id, int32_t fallback)
 {
@@ -258,6 +308,13 @@ int32_t CSharpenCommand::RunSteps(CCommandJob& job, CProgressTracker& tracker)
             const CImageRows from(input);
             const CImageRows to(result);
             status = engine.RunRows(to.rows.data(), from.rows.data(), input.GetWidth(), input.GetHeight());
+        }
+        else if (format == keFormatGrey && &input == &result && !result.HasRowCache())
+        {
+            // The engine reads the window 2 trunc(radius) + 1 around each row.
+            const CImageRows plane(result);
+            status = SharpenRowsInPlace(engine, plane.rows.data(), result.GetWidth(), result.GetHeight(),
+                                        static_cast<int>(std::trunc(std::min(settings.radius, 1e6))), tracker);
         }
         else
             status = engine.Run(input, result);

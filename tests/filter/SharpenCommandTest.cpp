@@ -394,6 +394,25 @@ TEST_F(SharpenCommandTest, JpegPrePassRunsBeforeTheEngine)
     }
     EXPECT_EQ(Bytes(result), EngineOnPlane(command->GetSettings(), Bytes(cleaned), 40, 32));
     EXPECT_NE(Bytes(cleaned), Bytes(source)) << "the pre-pass changes this image";
+
+    // Grey images taller than the engine's chunks after the pre-pass, at
+    // radii whose windows reach over a chunk's edge.
+    for (int height : {1, 11, 1024, 1025, 2061})
+        for (int32_t radius : {0, 1, 3, 10})
+        {
+            SetValues(*command, radius, 30, 100, 0.0f, 100, true, true);
+            const CRasterImage tall = MakeImage(keFormatGrey, 7, height, uint32_t(height + radius));
+            CRasterImage out;
+            ASSERT_EQ(RunProcess(*command, tall, out), 0);
+            CRasterImage u;
+            u.CreateCompatible(tall, keRowCacheReadWrite);
+            {
+                CRowGraphAdapter adapter(&u, &tall);
+                ASSERT_EQ(adapter.RemoveJpegArtefacts(), 0);
+            }
+            EXPECT_EQ(Bytes(out), EngineOnPlane(command->GetSettings(), Bytes(u), 7, height))
+                << "height " << height << " radius " << radius;
+        }
 }
 
 int CancelAlways(CProgressTracker*)
