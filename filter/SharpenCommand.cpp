@@ -344,8 +344,10 @@ struct CRowChunk
     int first = 0;
 };
 
+// row(band, y, rows) for y = top .. top + height - 1; band < the band count
+// of height rows.
 template <class Row>
-void ForEachRowInBands(const std::vector<const CRasterImage*>& images, int height, Row row)
+void ForEachRowInBands(const std::vector<const CRasterImage*>& images, int top, int height, Row row)
 {
     if (images.size() > kChunkImages)
         throw CJException(keErrInvalidArgument);
@@ -359,9 +361,9 @@ void ForEachRowInBands(const std::vector<const CRasterImage*>& images, int heigh
         CRowChunk* chunk;
         Row* row;
     } context = {&chunk, &row};
-    for (int first = 0; first < height; first += chunkRows)
+    for (int first = top; first < top + height; first += chunkRows)
     {
-        const int count = std::min(chunkRows, height - first);
+        const int count = std::min(chunkRows, top + height - first);
         chunk.first = first;
         std::vector<std::unique_ptr<CRowLock>> locks;
         for (size_t i = 0; i < images.size(); ++i)
@@ -392,94 +394,97 @@ int32_t CSharpenCommand::SharpenColour(const CRasterImage& u, CRasterImage& resu
     const int colourView = hasAlpha ? keChannelViewColor : keChannelViewNone;
     CRasterImage colour;
     ShareView(colour, u, colourView, keRowCacheReadOnly);
+    CRasterImage output;
+    ShareView(output, result, colourView, keRowCacheReadWrite);
     const int width = colour.GetWidth();
     const int height = colour.GetHeight();
 
-    // Planes of L and of L' (the engine's output). While u is not the result,
-    // they live in the result's own rows, L in the first width bytes of each
-    // and L' in the next: the last pass takes both out of a row before it
-    // writes the row's pixels. Otherwise they are images of their own.
-    const bool inResult = &u != &result && !result.HasRowCache() && SameSize(u, result);
-    CRasterImage lightness;
-    CRasterImage sharpened;
-    if (!inResult)
+    // A chunk of rows at a time: L of its rows and of the engine's window
+    // rows around them (the radius above and below), L' of the same rows,
+    // then the chunk's pixels. u may be the result itself: the L of rows
+    // already written comes over from the chunk before, and each byte of a
+    // row is read before it is written.
+    const int reach = std::max(0, std::min(static_cast<int>(std::trunc(std::min(settings.radius, 1e6))), height));
+    const int chunkRows = std::min(kInPlaceChunkRows, height);
+    const size_t span = size_t(chunkRows) + 2 * size_t(reach);
+    std::vector<uint8_t> planes(span * size_t(width) * 2);
+    std::vector<uint8_t*> l(span);
+    std::vector<uint8_t*> changed(span);
+    for (size_t i = 0; i < span; ++i)
     {
-        Require(lightness.Create(width, height, keFormatGrey));
-        Require(sharpened.Create(width, height, keFormatGrey));
+        l[i] = planes.data() + i * size_t(width);
+        changed[i] = l[i] + span * size_t(width);
     }
-    const CImageRows lightnessRows(inResult ? result : lightness);
-    const CImageRows sharpenedRows(inResult ? result : sharpened);
-    const std::vector<uint8_t*>& l = lightnessRows.rows;
-    std::vector<uint8_t*> changed = sharpenedRows.rows;
-    if (inResult)
-        for (uint8_t*& row : changed)
-            row += width;
-
-    // L of u's pixels, converted row by row through a row of L, a, b bytes
-    // per band (a and b are converted again where L changes: holding them
-    // would take two more planes).
+    // Per band: L, a, b of a row, the two conversions and the changed L of a run.
     const int bands = SharpenBandCount(GetSharpenThreadCount(), height);
-    std::vector<uint8_t> labRows(size_t(bands) * size_t(width) * 3);
-    const CColorLut& toLab = *m_rgbToLabTable;
-    ForEachRowInBands({&colour}, height, [&](int band, int y, uint8_t* const* rows) {
-        uint8_t* lab = labRows.data() + size_t(band) * size_t(width) * 3;
-        toLab.Apply(rows[0], lab, width, 0, 0);
-        for (int x = 0; x < width; ++x)
-            l[size_t(y)][x] = lab[3 * x];
-    });
-
-    // The engine sharpens L into L'.
-    {
-        CSharpenEngine engine(settings);
-        engine.SetProgress(&tracker);
-        const int status = engine.RunRows(changed.data(), l.data(), width, height);
-        if (status != keErrNone)
-            return status;
-    }
-
-    // Back to B, G, R: the change of L as a difference through the table.
-    // The result may be u itself: each byte is read before it is written.
-    CRasterImage output;
-    ShareView(output, result, colourView, keRowCacheReadWrite);
-    // Per band: the row's L and L', L, a, b of a run of pixels, the changed L
-    // and the two conversions.
-    const size_t scratchBytes = size_t(width) * 12;
+    const size_t scratchBytes = size_t(width) * 10;
     std::vector<uint8_t> scratch(size_t(bands) * scratchBytes);
+    const CColorLut& toLab = *m_rgbToLabTable;
     const CColorLut& toRgb = *m_labToRgbTable;
-    ForEachRowInBands({&colour, &output}, height, [&](int band, int y, uint8_t* const* rows) {
-        uint8_t* before = scratch.data() + size_t(band) * scratchBytes;
-        uint8_t* after = before + size_t(width) * 3;
-        uint8_t* lab = after + size_t(width) * 3;
-        uint8_t* changedL = lab + size_t(width) * 3;
-        uint8_t* rowL = changedL + width;
-        uint8_t* rowChanged = rowL + width;
-        std::copy(l[size_t(y)], l[size_t(y)] + width, rowL);
-        std::copy(changed[size_t(y)], changed[size_t(y)] + width, rowChanged);
-        const uint8_t* s = rows[0];
-        uint8_t* out = rows[1];
-        int x = 0;
-        while (x < width)
-        {
-            if (rowChanged[x] == rowL[x])
+
+    CProgressTracker chunks;
+    chunks.BeginChild(&tracker);
+    chunks.SetStepCount((height + chunkRows - 1) / chunkRows);
+    CSharpenEngine engine(settings);
+    engine.SetProgress(&chunks);
+    int status = keErrNone;
+    int known = 0;  // rows from first on whose L the chunk before left
+    for (int y0 = 0, first = 0, lastEnd = 0; y0 < height; y0 += chunkRows)
+    {
+        const int y1 = std::min(height, y0 + chunkRows);
+        const int top = std::max(0, y0 - reach);
+        const int end = std::min(height, y1 + reach);
+        // The L rows both chunks read move to the buffer's top.
+        known = std::max(0, lastEnd - top);
+        for (int i = 0; i < known; ++i)
+            std::copy_n(l[size_t(top - first + i)], width, l[size_t(i)]);
+        first = top;
+        lastEnd = end;
+        ForEachRowInBands({&colour}, first + known, end - first - known, [&](int band, int y, uint8_t* const* rows) {
+            uint8_t* lab = scratch.data() + size_t(band) * scratchBytes;
+            toLab.Apply(rows[0], lab, width, 0, 0);
+            uint8_t* out = l[size_t(y - first)];
+            for (int x = 0; x < width; ++x)
+                out[x] = lab[3 * x];
+        });
+        status = engine.RunRows(changed.data(), l.data(), width, end - first);
+        if (status != keErrNone)
+            break;
+        // Back to B, G, R: the change of L as a difference through the table.
+        ForEachRowInBands({&colour, &output}, y0, y1 - y0, [&](int band, int y, uint8_t* const* rows) {
+            const uint8_t* rowL = l[size_t(y - first)];
+            const uint8_t* rowChanged = changed[size_t(y - first)];
+            const uint8_t* s = rows[0];
+            uint8_t* out = rows[1];
+            uint8_t* lab = scratch.data() + size_t(band) * scratchBytes;
+            uint8_t* before = lab + size_t(width) * 3;
+            uint8_t* after = before + size_t(width) * 3;
+            uint8_t* changedL = after + size_t(width) * 3;
+            int x = 0;
+            while (x < width)
             {
-                std::copy(s + 3 * x, s + 3 * x + 3, out + 3 * x);
-                ++x;
-                continue;
+                if (rowChanged[x] == rowL[x])
+                {
+                    std::copy(s + 3 * x, s + 3 * x + 3, out + 3 * x);
+                    ++x;
+                    continue;
+                }
+                // A run of pixels whose L changed.
+                int runEnd = x + 1;
+                while (runEnd < width && rowChanged[runEnd] != rowL[runEnd])
+                    ++runEnd;
+                const int count = runEnd - x;
+                const size_t at = size_t(3) * size_t(x);
+                const size_t bytes = size_t(3) * size_t(count);
+                toLab.Apply(s + at, lab, count, 0, 0);
+                std::copy(rowChanged + x, rowChanged + runEnd, changedL);
+                toRgb.ApplyFirstChannelPair(lab, changedL, before, after, count);
+                for (size_t i = 0; i < bytes; ++i)
+                    out[at + i] = ClampToByte(int(s[at + i]) + int(after[i]) - int(before[i]));
+                x = runEnd;
             }
-            // A run of pixels whose L changed.
-            int end = x + 1;
-            while (end < width && rowChanged[end] != rowL[end])
-                ++end;
-            const int count = end - x;
-            const size_t first = size_t(3) * size_t(x);
-            const size_t bytes = size_t(3) * size_t(count);
-            toLab.Apply(s + first, lab, count, 0, 0);
-            std::copy(rowChanged + x, rowChanged + end, changedL);
-            toRgb.ApplyFirstChannelPair(lab, changedL, before, after, count);
-            for (size_t i = 0; i < bytes; ++i)
-                out[first + i] = ClampToByte(int(s[first + i]) + int(after[i]) - int(before[i]));
-            x = end;
-        }
-    });
-    return keErrNone;
+        });
+    }
+    chunks.EndChild();
+    return status;
 }

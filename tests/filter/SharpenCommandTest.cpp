@@ -420,6 +420,49 @@ int CancelAlways(CProgressTracker*)
     return 1;
 }
 
+// Colour runs go a chunk of rows at a time: images taller than a chunk, at
+// radii whose windows reach over a chunk's edge, with and without alpha and
+// the pre-pass (whose output the run overwrites as it goes).
+TEST_F(SharpenCommandTest, TallColourImagesMatchTheReference)
+{
+    auto command = MakeCommand();
+    for (int format : {keFormatBGR, keFormatBGRA})
+        for (int height : {1, 1025, 2061})
+            for (int32_t radius : {1, 10})
+                for (bool jpeg : {false, true})
+                {
+                    SetValues(*command, radius, 70, 300, 0.0f, 100, true, jpeg);
+                    const CRasterImage source = MakeImage(format, 5, height, uint64_t(height * 7 + radius));
+                    CRasterImage result;
+                    ASSERT_EQ(RunProcess(*command, source, result), 0);
+                    CRasterImage u;
+                    u.CreateCompatible(source, keRowCacheReadWrite);
+                    if (jpeg)
+                    {
+                        CRowGraphAdapter adapter(&u, &source);
+                        ASSERT_EQ(adapter.RemoveJpegArtefacts(), 0);
+                    }
+                    const std::vector<uint8_t> in = Bytes(jpeg ? u : source);
+                    const size_t step = format == keFormatBGRA ? 4 : 3;
+                    std::vector<uint8_t> bgr;
+                    for (size_t i = 0; i < in.size(); i += step)
+                        bgr.insert(bgr.end(), in.begin() + i, in.begin() + i + 3);
+                    const std::vector<uint8_t> expected = ColourReference(*command, bgr, 5, height);
+                    const std::vector<uint8_t> out = Bytes(result);
+                    const std::vector<uint8_t> alpha = Bytes(source);
+                    size_t wrong = 0;
+                    for (size_t p = 0; p < out.size() / step; ++p)
+                    {
+                        for (size_t c = 0; c < 3; ++c)
+                            wrong += out[step * p + c] != expected[3 * p + c];
+                        if (step == 4)
+                            wrong += out[4 * p + 3] != alpha[4 * p + 3];
+                    }
+                    EXPECT_EQ(wrong, 0u) << "format " << format << " height " << height << " radius " << radius
+                                         << " pre-pass " << jpeg;
+                }
+}
+
 TEST_F(SharpenCommandTest, CancelledRunsLeaveTheSourceAndClearTheSaveFlag)
 {
     CSteppingClock clock;
