@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <vector>
 
@@ -130,13 +131,60 @@ TEST(RowGraphBands, CancelStopsEveryBand)
             CRowGraphRequest q = RefRequest(src, dst, key, 9, true);
             q.progress = TallyRow;
             q.progressContext = &tally;
+            int32_t error = -1;
+            q.error = &error;
             EXPECT_EQ(RunRowGraphOpInBands(q, 6), 0);
+            EXPECT_EQ(error, keGraphCancelled);
             EXPECT_EQ(int32_t(tally.rows.size()), stopAfter);
             CDivisionTable* probe = AcquireDivisionTable(81);
             ASSERT_NE(probe, nullptr);
             EXPECT_EQ(probe->users, 1) << "key " << key;
             ReleaseDivisionTable(probe);
         }
+}
+
+std::atomic<int> g_blocksLeft{0};
+std::atomic<int> g_blockRequests{0};
+
+bool GrantCountedBlocks(size_t)
+{
+    ++g_blockRequests;
+    return g_blocksLeft.fetch_sub(1) > 0;
+}
+
+// An allocation refused anywhere in a banded run (the first graph that
+// measures the window rows, any band's graph) fails it with the no-memory
+// error; with every allocation granted the bytes are those of one graph.
+TEST(RowGraphBands, FailedAllocationsInBandsEndWithNoMemory)
+{
+    for (int32_t key : {6, 5})
+    {
+        CRefImage src(13, 11, 24);
+        RefFillImage(src, uint32_t(key));
+        CRefImage expected(13, 11, 24);
+        ASSERT_EQ(RunRowGraphOpInBands(RefRequest(src, expected, key, 5, true), 1), 1);
+        for (int granted = 0;; ++granted)
+        {
+            CRefImage dst(13, 11, 24);
+            CRowGraphRequest q = RefRequest(src, dst, key, 5, true);
+            int32_t error = -1;
+            q.error = &error;
+            g_blocksLeft = granted;
+            g_blockRequests = 0;
+            const RowGraphAllocationCheck previous = SetRowGraphAllocationCheck(GrantCountedBlocks);
+            const int result = RunRowGraphOpInBands(q, 3);
+            SetRowGraphAllocationCheck(previous);
+            if (g_blockRequests <= granted)
+            {
+                EXPECT_EQ(result, 1);
+                EXPECT_EQ(error, keGraphOk);
+                EXPECT_EQ(dst.bytes, expected.bytes);
+                break;
+            }
+            ASSERT_EQ(result, 0) << granted << " allocations granted";
+            ASSERT_EQ(error, keGraphNoMemory) << granted << " allocations granted";
+        }
+    }
 }
 
 // Requests that bands cannot share run as one graph: in place, one scratch
