@@ -9,26 +9,10 @@
 
 #include "filter/RowGraph.h"
 #include "filter/RowGraphReference.h"
+#include "support/win32/MisalignedStack.h"
 
 namespace
 {
-
-// Calls fn with the stack pointer 4 bytes off the 16-byte grid the compiler
-// assumes at function entry.
-void CallWithMisalignedStack(void (*fn)(void*), void* argument)
-{
-    asm volatile(
-        "movl %%esp, %%esi\n\t"
-        "andl $-16, %%esp\n\t"
-        "subl $8, %%esp\n\t"
-        "pushl %1\n\t"
-        "call *%0\n\t"
-        "movl %%esi, %%esp\n\t"
-        :
-        : "r"(fn), "r"(argument)
-        : "esi", "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6",
-          "xmm7");
-}
 
 struct CGraphRun
 {
