@@ -44,8 +44,7 @@ bool Apply(CParameterSet& set, const std::string& list)
             end = list.size();
         const std::string item = list.substr(start, end - start);
         const size_t equals = item.find('=');
-        CGenericParameter* parameter =
-            equals == std::string::npos ? nullptr : set.FindByName(item.substr(0, equals));
+        CGenericParameter* parameter = equals == std::string::npos ? nullptr : set.FindByName(item.substr(0, equals));
         if (parameter == nullptr)
             return false;
         const std::string value = item.substr(equals + 1);
@@ -168,7 +167,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s: Process answered %d\n", settings.c_str(), status);
                 return 1;
             }
+            // clang-format off
             std::printf("case %-28s round %d: %8.3f s  checksum %08x  rss %.0f MiB, peak +%.0f MiB = %.2f x image\n",
+                        // clang-format on
                         settings.c_str(), round, seconds, Checksum(result, image.channels),
                         double(before.resident) / mib, added, added / imageMib);
             std::fflush(stdout);

@@ -90,7 +90,9 @@ int main(int argc, char** argv)
             break;
         }
         const double seconds = std::chrono::duration<double>(stop - start).count();
+        // clang-format off
         std::printf("radius %2d: %8.3f s  %8.2f MP/s  checksum %08x\n", radius, seconds, megapixels / seconds,
+                    // clang-format on
                     Checksum(destination, width, height));
         std::fflush(stdout);
     }

@@ -1,7 +1,7 @@
 // Add (mode 22) and LinearBurn (mode 23): the source added to, or burnt into,
 // the destination inside the destination's own coverage.
-#include "compositing/SpecialModeRows.h"
 #include "compositing/SpecialModeRowLoop.h"
+#include "compositing/SpecialModeRows.h"
 #include "core/PixelFormat.h"
 
 // ---- Binding ------------------------------------------------------------------
@@ -65,8 +65,7 @@ struct SAddPixel
 
     const uint8_t* RangeSource(const uint8_t* src) const { return src; }
 
-    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t da,
-                    uint32_t f) const
+    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t da, uint32_t f) const
     {
         const uint8_t* mul = tables.mul;
         const uint32_t unpremultiply = UnpremultiplyFactor(tables.rcp, da);

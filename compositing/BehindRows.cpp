@@ -1,6 +1,6 @@
 // Behind (mode 21): the source painted behind the destination.
-#include "compositing/SpecialModeRows.h"
 #include "compositing/SpecialModeRowLoop.h"
+#include "compositing/SpecialModeRows.h"
 #include "core/PixelFormat.h"
 
 // ---- Binding ------------------------------------------------------------------
@@ -41,8 +41,7 @@ struct SBehindPixel
 
     const uint8_t* RangeSource(const uint8_t* src) const { return src; }
 
-    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t da,
-                    uint32_t f) const
+    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t da, uint32_t f) const
     {
         const uint32_t t = Round255b(f * (255u - da));
         const uint32_t u = da + t;

@@ -24,8 +24,7 @@ uint32_t BlendExclusion(uint32_t d, uint32_t s, uint32_t w, uint32_t v);   // g 
 // writes the final channel value into *dst.
 void BlendDodgeInPlace(uint8_t* dst, const uint8_t* src, uint32_t k, uint32_t f, uint32_t u, uint32_t da);
 void BlendBurnInPlace(uint8_t* dst, const uint8_t* src, uint32_t k, uint32_t f, uint32_t u, uint32_t da);
-void BlendSoftLightInPlace(uint8_t* dst, const uint8_t* src, uint32_t k, uint32_t f, uint32_t u,
-                           uint32_t da);
+void BlendSoftLightInPlace(uint8_t* dst, const uint8_t* src, uint32_t k, uint32_t f, uint32_t u, uint32_t da);
 
 // Whole-pixel functions: destination and source components of the model,
 // three values each, to the result's red, green and blue (rgb[0..2]).

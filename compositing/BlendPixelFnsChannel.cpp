@@ -106,8 +106,7 @@ void BlendBurnInPlace(uint8_t* dst, const uint8_t* src, uint32_t k, uint32_t f, 
 // is transparent; g = M[(255 - 2s) M[b b] + 2 s b] for s <= 128, else
 // M[2 ((s - 128) S[b] + (255 - s) b)]; the result is (g r + (65536 - r) d) >> 16
 // with r = R[f][u], truncated.
-void BlendSoftLightInPlace(uint8_t* dst, const uint8_t* src, uint32_t, uint32_t f, uint32_t u,
-                           uint32_t da)
+void BlendSoftLightInPlace(uint8_t* dst, const uint8_t* src, uint32_t, uint32_t f, uint32_t u, uint32_t da)
 {
     const uint8_t* mul = GetMultiplyTable();
     const int32_t d = *dst;

@@ -11,8 +11,8 @@ namespace
 enum : int
 {
     kHue = 0,
-    kMid = 1,  // chroma or saturation
-    kLevel = 2 // luma or lightness
+    kMid = 1,   // chroma or saturation
+    kLevel = 2  // luma or lightness
 };
 
 inline void FromHcl(int32_t hue, int32_t chroma, int32_t luma, uint8_t* rgb)

@@ -14,8 +14,8 @@ inline uint32_t RangeLuma(const uint8_t* bgr)
 
 // w times the red, green and blue arrays at the pixel's channels, each
 // product through the multiply table.
-inline uint32_t ApplyChannelArrays(const uint8_t* mul, uint32_t w, const uint8_t* bgr,
-                                   const uint8_t* red, const uint8_t* green, const uint8_t* blue)
+inline uint32_t ApplyChannelArrays(const uint8_t* mul, uint32_t w, const uint8_t* bgr, const uint8_t* red,
+                                   const uint8_t* green, const uint8_t* blue)
 {
     w = mul[w * red[bgr[2]]];
     w = mul[w * green[bgr[1]]];
@@ -36,14 +36,12 @@ int GetBlendRangeWeight(const uint8_t* srcPixel, const uint8_t* dstPixel, const 
     if (*srcAlpha != 0)
         w = ApplyChannelArrays(mul, w, srcPixel, table->layerRed, table->layerGreen, table->layerBlue);
     if (*dstAlpha != 0)
-        w = ApplyChannelArrays(mul, w, dstPixel, table->underlyingRed, table->underlyingGreen,
-                               table->underlyingBlue);
+        w = ApplyChannelArrays(mul, w, dstPixel, table->underlyingRed, table->underlyingGreen, table->underlyingBlue);
     return mul[w * static_cast<uint32_t>(opacity)];
 }
 
-int GetBlendRangeWeightGrey(const uint8_t* srcPixel, const uint8_t* dstPixel,
-                            const uint8_t* srcAlpha, const uint8_t* dstAlpha,
-                            const BlendRangeTable* table, int opacity)
+int GetBlendRangeWeightGrey(const uint8_t* srcPixel, const uint8_t* dstPixel, const uint8_t* srcAlpha,
+                            const uint8_t* dstAlpha, const BlendRangeTable* table, int opacity)
 {
     const uint8_t* mul = GetMultiplyTable();
     uint32_t w = *srcAlpha != 0 ? table->layerRed[*srcPixel] : 255u;
@@ -52,8 +50,8 @@ int GetBlendRangeWeightGrey(const uint8_t* srcPixel, const uint8_t* dstPixel,
     return mul[w * static_cast<uint32_t>(opacity)];
 }
 
-int NoBlendRangeWeight(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
-                       const BlendRangeTable*, int opacity)
+int NoBlendRangeWeight(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, const BlendRangeTable*,
+                       int opacity)
 {
     return opacity;
 }

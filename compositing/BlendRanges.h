@@ -20,7 +20,7 @@ struct BlendRangeTable
     uint8_t underlyingLumaOff;   // non-zero: underlyingLuma is not applied
     uint8_t underlyingFlags[4];  // not read
     uint8_t layerLuma[256];
-    uint8_t layerRed[256];       // grey rows: the grey value
+    uint8_t layerRed[256];  // grey rows: the grey value
     uint8_t layerGreen[256];
     uint8_t layerBlue[256];
     uint8_t layerReserved[256];  // not read
@@ -54,18 +54,16 @@ inline bool BlendRangesInForceGeneric(const BlendRangeTable* table)
 // pixel, source alpha, destination alpha, table, opacity) -> 0..255. Colour
 // pixels are blue, green, red; a missing alpha is passed as a pointer to a
 // constant 255. Products go through the multiply table.
-using BlendRangeWeightFn = int (*)(const uint8_t* srcPixel, const uint8_t* dstPixel,
-                                   const uint8_t* srcAlpha, const uint8_t* dstAlpha,
-                                   const BlendRangeTable* table, int opacity);
+using BlendRangeWeightFn = int (*)(const uint8_t* srcPixel, const uint8_t* dstPixel, const uint8_t* srcAlpha,
+                                   const uint8_t* dstAlpha, const BlendRangeTable* table, int opacity);
 
 // Colour rows: luma (30 R + 59 G + 11 B) / 100, then the red, green and blue
 // arrays, on each side whose alpha is not 0; result M[w * opacity].
 int GetBlendRangeWeight(const uint8_t* srcPixel, const uint8_t* dstPixel, const uint8_t* srcAlpha,
                         const uint8_t* dstAlpha, const BlendRangeTable* table, int opacity);
 // Grey rows: the red arrays at the grey values only.
-int GetBlendRangeWeightGrey(const uint8_t* srcPixel, const uint8_t* dstPixel,
-                            const uint8_t* srcAlpha, const uint8_t* dstAlpha,
-                            const BlendRangeTable* table, int opacity);
+int GetBlendRangeWeightGrey(const uint8_t* srcPixel, const uint8_t* dstPixel, const uint8_t* srcAlpha,
+                            const uint8_t* dstAlpha, const BlendRangeTable* table, int opacity);
 // No table in force: the opacity unchanged.
 int NoBlendRangeWeight(const uint8_t* srcPixel, const uint8_t* dstPixel, const uint8_t* srcAlpha,
                        const uint8_t* dstAlpha, const BlendRangeTable* table, int opacity);

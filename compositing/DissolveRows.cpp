@@ -39,8 +39,8 @@ void DissolveRow(const CRowOp* context, const CRowPair* pair)
     {
         const uint32_t sa = c.Sa();
         const uint32_t da = c.Da();
-        const uint32_t f = static_cast<uint32_t>(
-            weight(c.src, c.dst, c.srcAlpha, c.DaPointer(), op->ranges, mul[sa * opacity]));
+        const uint32_t f =
+            static_cast<uint32_t>(weight(c.src, c.dst, c.srcAlpha, c.DaPointer(), op->ranges, mul[sa * opacity]));
         const uint32_t t = noiseRow[column];
         column = (column + step) & (kNoiseTableSide - 1);
         if (f < t || f == 0 || mul[(255u - da) * f] + da == 0)

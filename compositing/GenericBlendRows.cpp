@@ -51,11 +51,8 @@ struct CRowSetup
     bool writeAlpha;
 
     CRowSetup(const CRowOp* context, bool colour)
-        : op(static_cast<const CRowOpLayerBlend*>(context)),
-          mul(GetMultiplyTable()),
-          rcp(GetReciprocalTable()),
-          opacity(ClampOpacity(op->opacity)),
-          weight(SelectBlendRangeWeight(op->ranges, colour)),
+        : op(static_cast<const CRowOpLayerBlend*>(context)), mul(GetMultiplyTable()), rcp(GetReciprocalTable()),
+          opacity(ClampOpacity(op->opacity)), weight(SelectBlendRangeWeight(op->ranges, colour)),
           writeAlpha(!op->keepDestAlpha)
     {
     }
@@ -74,8 +71,8 @@ struct CRowSetup
 };
 
 // d' and s' pulled toward the mode's mixed byte m, then mixed by r.
-inline uint8_t CompositeChannel(const uint8_t* mul, uint32_t d, uint32_t s, uint32_t m, uint32_t sa,
-                                uint32_t da, uint32_t r)
+inline uint8_t CompositeChannel(const uint8_t* mul, uint32_t d, uint32_t s, uint32_t m, uint32_t sa, uint32_t da,
+                                uint32_t r)
 {
     const uint32_t sp = mul[(255u - da) * s + da * m];
     const uint32_t dp = mul[(255u - sa) * d + sa * m];

@@ -33,22 +33,33 @@ struct CBlendModeEntry
 // Blend modes, ended by a row of mode -1.
 const CBlendModeEntry kBlendModeTable[] = {
     {keBlendModeNormal, nullptr, nullptr, nullptr, GenericNormalRowColor, GenericNormalRowGrey, nullptr, false},
-    {keBlendModeDarken, BlendDarken, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, DarkenRow16Table, false},
-    {keBlendModeLighten, BlendLighten, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, LightenRow16Table, false},
+    {keBlendModeDarken, BlendDarken, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, DarkenRow16Table,
+     false},
+    {keBlendModeLighten, BlendLighten, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, LightenRow16Table,
+     false},
     {keBlendModeHue, nullptr, nullptr, BlendHue, GenericHclRow, nullptr, nullptr, false},
     {keBlendModeSaturation, nullptr, nullptr, BlendSaturation, GenericHclRow, nullptr, nullptr, false},
     {keBlendModeColor, nullptr, nullptr, BlendColor, GenericHclRow, nullptr, nullptr, false},
     {keBlendModeLuminosity, nullptr, nullptr, nullptr, GenericLuminosityRow, nullptr, nullptr, false},
-    {keBlendModeMultiply, BlendMultiply, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, MultiplyRow16Table, false},
-    {keBlendModeScreen, BlendScreen, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, ScreenRow16Table, false},
+    {keBlendModeMultiply, BlendMultiply, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey,
+     MultiplyRow16Table, false},
+    {keBlendModeScreen, BlendScreen, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, ScreenRow16Table,
+     false},
     {keBlendModeDissolve, nullptr, nullptr, nullptr, DissolveRowColor, DissolveRowGrey, nullptr, false},
-    {keBlendModeOverlay, BlendOverlay, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, OverlayRow16Table, false},
-    {keBlendModeHardLight, BlendHardLight, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, HardLightRow16Table, false},
-    {keBlendModeSoftLight, nullptr, BlendSoftLightInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, SoftLightRow16Table, true},
-    {keBlendModeDifference, BlendDifference, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, DifferenceRow16Table, false},
-    {keBlendModeDodge, nullptr, BlendDodgeInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, DodgeRow16Table, false},
-    {keBlendModeBurn, nullptr, BlendBurnInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, BurnRow16Table, false},
-    {keBlendModeExclusion, BlendExclusion, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, ExclusionRow16Table, false},
+    {keBlendModeOverlay, BlendOverlay, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey, OverlayRow16Table,
+     false},
+    {keBlendModeHardLight, BlendHardLight, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey,
+     HardLightRow16Table, false},
+    {keBlendModeSoftLight, nullptr, BlendSoftLightInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey,
+     SoftLightRow16Table, true},
+    {keBlendModeDifference, BlendDifference, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey,
+     DifferenceRow16Table, false},
+    {keBlendModeDodge, nullptr, BlendDodgeInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey,
+     DodgeRow16Table, false},
+    {keBlendModeBurn, nullptr, BlendBurnInPlace, nullptr, GenericInPlaceRowColor, GenericInPlaceRowGrey, BurnRow16Table,
+     false},
+    {keBlendModeExclusion, BlendExclusion, nullptr, nullptr, GenericBlendRowColor, GenericBlendRowGrey,
+     ExclusionRow16Table, false},
     {keBlendModeHueHLS, nullptr, nullptr, BlendHueHLS, GenericHlsRow, nullptr, nullptr, false},
     {keBlendModeSaturationHLS, nullptr, nullptr, BlendSaturationHLS, GenericHlsRow, nullptr, nullptr, false},
     {keBlendModeColorHLS, nullptr, nullptr, BlendColorHLS, GenericHlsRow, nullptr, nullptr, false},
@@ -91,7 +102,9 @@ RowOpFn OrNullRow(RowOpFn fn)
 
 }  // namespace
 
+// clang-format off
 CRowOpLayerBlend::CRowOpLayerBlend(int blendMode) : CRowOp(keRoRowBlendQlm), mode(blendMode) {}
+// clang-format on
 
 CRowOp* CRowOpLayerBlend::Clone() const
 {
@@ -108,24 +121,12 @@ RowOpFn CRowOpLayerBlend::Bind(CRowOpExecutor* executor, const CRowPair* pair, i
     pixelFn = nullptr;
     switch (mode)
     {
-    case keBlendModeToneA:
-        fn = GetToneARowFn(dstFormat, srcFormat, toneRange, lookupMode);
-        break;
-    case keBlendModeToneB:
-        fn = GetToneBRowFn(dstFormat, srcFormat, toneRange, lookupMode);
-        break;
-    case keBlendModeBehind:
-        fn = GetBehindRowFn(dstFormat, srcFormat, lookupMode);
-        break;
-    case keBlendModeLinearBurn:
-        fn = GetLinearBurnRowFn(dstFormat, srcFormat, lookupMode);
-        break;
-    case keBlendModeAdd:
-        fn = GetAddRowFn(dstFormat, srcFormat, lookupMode);
-        break;
-    case keBlendModeNormal:
-        fn = SelectNormalBlendRow(this, pair, lookupMode);
-        break;
+    case keBlendModeToneA: fn = GetToneARowFn(dstFormat, srcFormat, toneRange, lookupMode); break;
+    case keBlendModeToneB: fn = GetToneBRowFn(dstFormat, srcFormat, toneRange, lookupMode); break;
+    case keBlendModeBehind: fn = GetBehindRowFn(dstFormat, srcFormat, lookupMode); break;
+    case keBlendModeLinearBurn: fn = GetLinearBurnRowFn(dstFormat, srcFormat, lookupMode); break;
+    case keBlendModeAdd: fn = GetAddRowFn(dstFormat, srcFormat, lookupMode); break;
+    case keBlendModeNormal: fn = SelectNormalBlendRow(this, pair, lookupMode); break;
     default:
     {
         const CBlendModeEntry* entry = FindBlendMode(mode);

@@ -59,8 +59,7 @@ using BlendChannelFn = uint32_t (*)(uint32_t d, uint32_t s, uint32_t w, uint32_t
 //   in place (12, 14, 15): writes the final channel into *dst, with f the
 //   effective source alpha, u the combined alpha, Da the destination alpha
 //   and k = Da * 255 / u;
-using BlendInPlaceFn = void (*)(uint8_t* dst, const uint8_t* src, uint32_t k, uint32_t f,
-                                uint32_t u, uint32_t da);
+using BlendInPlaceFn = void (*)(uint8_t* dst, const uint8_t* src, uint32_t k, uint32_t f, uint32_t u, uint32_t da);
 //   whole pixel (3-5, 17-20): destination and source model components
 //   (hue, chroma, luma) or (hue, saturation, lightness) -> red, green, blue.
 using BlendWholePixelFn = void (*)(const int32_t* dstModel, const int32_t* srcModel, uint8_t* rgb);
@@ -77,8 +76,7 @@ public:
     CRowOp* Clone() const override;
     // Chooses the row (see above), stores it and this operation in the
     // executor and returns it.
-    RowOpFn Bind(CRowOpExecutor* executor, const CRowPair* pair, int lookupMode,
-                 int flags) override;
+    RowOpFn Bind(CRowOpExecutor* executor, const CRowPair* pair, int lookupMode, int flags) override;
     // The CRowOp default, then pixelFn = null.
     CRowOp* Unbind(CRowOpExecutor* executor) override;
     // Mode 0 with a source without alpha: the copy row of the pair (same

@@ -1,6 +1,6 @@
 // The separable blend modes for 16-bit sources with alpha: tables and rows
-// (GetMode16RowFn in compositing/LayerBlend.cpp binds them). One row template serves every mode and pair; each instantiation has
-// its own named row.
+// (GetMode16RowFn in compositing/LayerBlend.cpp binds them). One row template serves every mode and pair; each
+// instantiation has its own named row.
 #include "compositing/Mode16Rows.h"
 
 #include <cstdint>
@@ -167,10 +167,7 @@ struct ModeMultiply
 struct ModeScreen
 {
     static constexpr EMode16Kind kKind = EMode16Kind::Mix;
-    static uint32_t G(uint32_t d, uint32_t s)
-    {
-        return 65535u - Round65535(uint64_t{65535u - s} * (65535u - d));
-    }
+    static uint32_t G(uint32_t d, uint32_t s) { return 65535u - Round65535(uint64_t{65535u - s} * (65535u - d)); }
 };
 
 // The products below are at most 32767 * 65535 and fit 32 bits.
@@ -256,8 +253,7 @@ inline uint32_t Burn16(uint32_t d, uint32_t s, uint32_t f, uint32_t k)
 //   s8 <= 128: g = Round255((255 - 2 s8) * Round255(b * b) + 2 s8 * b)
 //   else       g = Round255(2 * ((s8 - 128) * S[b] + (255 - s8) * b))
 //   channel = 257 * Lerp8(d8, g, r): an 8-bit result widened.
-inline uint32_t SoftLight16(uint32_t d, uint32_t s, uint32_t da, uint32_t r,
-                            const uint8_t* sqrtTable)
+inline uint32_t SoftLight16(uint32_t d, uint32_t s, uint32_t da, uint32_t r, const uint8_t* sqrtTable)
 {
     const int32_t d8 = static_cast<int32_t>(d >> 8);
     const int32_t s8 = static_cast<int32_t>(s >> 8);
@@ -268,14 +264,12 @@ inline uint32_t SoftLight16(uint32_t d, uint32_t s, uint32_t da, uint32_t r,
     if (s8 <= 128)
     {
         // Non-negative: at s8 = 128 it is 256 b - Round255(b * b).
-        const int32_t x = (255 - 2 * s8) * static_cast<int32_t>(Round255(b * b)) +
-                          2 * s8 * static_cast<int32_t>(b);
+        const int32_t x = (255 - 2 * s8) * static_cast<int32_t>(Round255(b * b)) + 2 * s8 * static_cast<int32_t>(b);
         g = Round255(static_cast<uint32_t>(x));
     }
     else
     {
-        g = Round255(2u * ((static_cast<uint32_t>(s8) - 128u) * sqrtTable[b] +
-                           (255u - static_cast<uint32_t>(s8)) * b));
+        g = Round255(2u * ((static_cast<uint32_t>(s8) - 128u) * sqrtTable[b] + (255u - static_cast<uint32_t>(s8)) * b));
     }
     return 257u * static_cast<uint32_t>(Lerp8(d8, static_cast<int32_t>(g), r));
 }
@@ -354,57 +348,79 @@ void Mode16Row(const CRowOp* context, const CRowPair* pair)
 
 // Named rows: mode, then the pair.
 
+// clang-format off
 void DarkenRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeDarken>(c, p); }
 void DarkenRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeDarken>(c, p); }
 void DarkenRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeDarken>(c, p); }
 void DarkenRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeDarken>(c, p); }
+// clang-format on
 
+// clang-format off
 void LightenRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeLighten>(c, p); }
 void LightenRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeLighten>(c, p); }
 void LightenRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeLighten>(c, p); }
 void LightenRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeLighten>(c, p); }
+// clang-format on
 
+// clang-format off
 void MultiplyRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeMultiply>(c, p); }
 void MultiplyRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeMultiply>(c, p); }
 void MultiplyRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeMultiply>(c, p); }
 void MultiplyRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeMultiply>(c, p); }
+// clang-format on
 
+// clang-format off
 void ScreenRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeScreen>(c, p); }
 void ScreenRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeScreen>(c, p); }
 void ScreenRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeScreen>(c, p); }
 void ScreenRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeScreen>(c, p); }
+// clang-format on
 
+// clang-format off
 void OverlayRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeOverlay>(c, p); }
 void OverlayRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeOverlay>(c, p); }
 void OverlayRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeOverlay>(c, p); }
 void OverlayRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeOverlay>(c, p); }
+// clang-format on
 
+// clang-format off
 void HardLightRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeHardLight>(c, p); }
 void HardLightRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeHardLight>(c, p); }
 void HardLightRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeHardLight>(c, p); }
 void HardLightRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeHardLight>(c, p); }
+// clang-format on
 
+// clang-format off
 void SoftLightRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeSoftLight>(c, p); }
 void SoftLightRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeSoftLight>(c, p); }
 void SoftLightRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeSoftLight>(c, p); }
 void SoftLightRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeSoftLight>(c, p); }
+// clang-format on
 
+// clang-format off
 void DifferenceRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeDifference>(c, p); }
 void DifferenceRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeDifference>(c, p); }
 void DifferenceRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeDifference>(c, p); }
 void DifferenceRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeDifference>(c, p); }
+// clang-format on
 
+// clang-format off
 void DodgeRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeDodge>(c, p); }
 void DodgeRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeDodge>(c, p); }
 void DodgeRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeDodge>(c, p); }
 void DodgeRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeDodge>(c, p); }
+// clang-format on
 
+// clang-format off
 void BurnRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeBurn>(c, p); }
 void BurnRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeBurn>(c, p); }
 void BurnRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeBurn>(c, p); }
 void BurnRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeBurn>(c, p); }
+// clang-format on
 
+// clang-format off
 void ExclusionRowBGR16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGR16BGRA16, ModeExclusion>(c, p); }
 void ExclusionRowBGRA16BGRA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairBGRA16BGRA16, ModeExclusion>(c, p); }
 void ExclusionRowGrey16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGrey16GreyA16, ModeExclusion>(c, p); }
 void ExclusionRowGreyA16GreyA16(const CRowOp* c, const CRowPair* p) { Mode16Row<PairGreyA16GreyA16, ModeExclusion>(c, p); }
+// clang-format on

@@ -26,8 +26,7 @@ RowOpFn SelectNormalBlendRow(const CRowOpLayerBlend* operation, const CRowPair* 
     const int srcFormat = pair->src.format;
     if (!BlendRangesInForce(operation->ranges))
     {
-        const CRowOpTableEntry* table =
-            operation->opacity == 255 ? NormalOpaqueRowTable : NormalPartialRowTable;
+        const CRowOpTableEntry* table = operation->opacity == 255 ? NormalOpaqueRowTable : NormalPartialRowTable;
         const RowOpFn fn = LookupRowOpFn(table, dstFormat, srcFormat, lookupMode);
         if (fn != NullRowFn)
             return fn;

@@ -29,8 +29,7 @@ void NormalRowIndex8BGRA(const CRowOp* context, const CRowPair* pair)
     const auto* op = static_cast<const CRowOpLayerBlend*>(context);
     const uint32_t opacity = static_cast<uint32_t>(op->opacity) & 0xFFu;
     const uint8_t* palette = pair->dst.palette;
-    const int entries =
-        pair->dst.paletteCount < kMaxIndex8Entries ? pair->dst.paletteCount : kMaxIndex8Entries;
+    const int entries = pair->dst.paletteCount < kMaxIndex8Entries ? pair->dst.paletteCount : kMaxIndex8Entries;
     if (opacity == 0 || palette == nullptr || entries <= 0)
         return;
 

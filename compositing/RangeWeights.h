@@ -25,8 +25,8 @@
 #include "core/PixelMath.h"
 
 template <class D, class S>
-uint32_t RangeWeightOf(const typename D::Channel* dst, const typename S::Channel* src,
-                       const BlendRangeTable* table, uint32_t f)
+uint32_t RangeWeightOf(const typename D::Channel* dst, const typename S::Channel* src, const BlendRangeTable* table,
+                       uint32_t f)
 {
     static_assert(D::kColours == S::kColours, "range weights pair like layouts");
     const uint32_t sa = S::kHasAlpha ? ChangeDepth<8, S::kBits>(src[S::kAlpha]) : 255u;
@@ -68,21 +68,12 @@ uint32_t RangeWeightOf(const typename D::Channel* dst, const typename S::Channel
 }
 
 // One function per pair, named destination then source.
-uint32_t RangeWeightGreyAGreyA(const uint8_t* dst, const uint8_t* src,
-                               const BlendRangeTable* table, uint32_t f);
-uint32_t RangeWeightGreyA16GreyA16(const uint16_t* dst, const uint16_t* src,
-                                   const BlendRangeTable* table, uint32_t f);
-uint32_t RangeWeightBGRBGRA(const uint8_t* dst, const uint8_t* src, const BlendRangeTable* table,
-                            uint32_t f);
-uint32_t RangeWeightBGRBGRA16(const uint8_t* dst, const uint16_t* src,
-                              const BlendRangeTable* table, uint32_t f);
-uint32_t RangeWeightBGRABGRA(const uint8_t* dst, const uint8_t* src, const BlendRangeTable* table,
-                             uint32_t f);
-uint32_t RangeWeightBGR16BGRA16(const uint16_t* dst, const uint16_t* src,
-                                const BlendRangeTable* table, uint32_t f);
-uint32_t RangeWeightBGRA16BGRA(const uint16_t* dst, const uint8_t* src,
-                               const BlendRangeTable* table, uint32_t f);
-uint32_t RangeWeightBGRA16BGRA16(const uint16_t* dst, const uint16_t* src,
-                                 const BlendRangeTable* table, uint32_t f);
-uint32_t RangeWeightGrey16GreyA16(const uint16_t* dst, const uint16_t* src,
-                                  const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightGreyAGreyA(const uint8_t* dst, const uint8_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightGreyA16GreyA16(const uint16_t* dst, const uint16_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightBGRBGRA(const uint8_t* dst, const uint8_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightBGRBGRA16(const uint8_t* dst, const uint16_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightBGRABGRA(const uint8_t* dst, const uint8_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightBGR16BGRA16(const uint16_t* dst, const uint16_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightBGRA16BGRA(const uint16_t* dst, const uint8_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightBGRA16BGRA16(const uint16_t* dst, const uint16_t* src, const BlendRangeTable* table, uint32_t f);
+uint32_t RangeWeightGrey16GreyA16(const uint16_t* dst, const uint16_t* src, const BlendRangeTable* table, uint32_t f);

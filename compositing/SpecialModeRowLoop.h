@@ -48,8 +48,8 @@ void RunSpecialRow(const CRowOp* context, const CRowPair* pair, const Mode& mode
         const uint32_t da = at.Da();
         uint32_t w = opacity;
         if (ranges != nullptr)
-            w = static_cast<uint32_t>(weight(mode.RangeSource(at.src), at.dst, at.srcAlpha,
-                                             at.DaPointer(), ranges, static_cast<int>(opacity)));
+            w = static_cast<uint32_t>(weight(mode.RangeSource(at.src), at.dst, at.srcAlpha, at.DaPointer(), ranges,
+                                             static_cast<int>(opacity)));
         mode(at, channels, sa, da, Round255b(sa * w));
     }
 }

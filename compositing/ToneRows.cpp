@@ -1,8 +1,8 @@
 // ToneA (mode 253) and ToneB (mode 254): the destination lightened or darkened
 // where the source has alpha, by a fixed level (toneRange 0) or through a tone
 // curve (any other toneRange). The source contributes only its alpha.
-#include "compositing/SpecialModeRows.h"
 #include "compositing/SpecialModeRowLoop.h"
+#include "compositing/SpecialModeRows.h"
 #include "core/PixelFormat.h"
 
 // ---- Binding ------------------------------------------------------------------
@@ -11,16 +11,14 @@ RowOpFn GetToneARowFn(int dstFormat, int srcFormat, int toneRange, int lookupMod
 {
     if (!CSpecialRowTables().Ready())
         return NullRowFn;
-    return LookupRowOpFn(toneRange == 0 ? ToneARowTable : ToneACurveRowTable, dstFormat,
-                         srcFormat, lookupMode);
+    return LookupRowOpFn(toneRange == 0 ? ToneARowTable : ToneACurveRowTable, dstFormat, srcFormat, lookupMode);
 }
 
 RowOpFn GetToneBRowFn(int dstFormat, int srcFormat, int toneRange, int lookupMode)
 {
     if (!CSpecialRowTables().Ready())
         return NullRowFn;
-    return LookupRowOpFn(toneRange == 0 ? ToneBRowTable : ToneBCurveRowTable, dstFormat,
-                         srcFormat, lookupMode);
+    return LookupRowOpFn(toneRange == 0 ? ToneBRowTable : ToneBCurveRowTable, dstFormat, srcFormat, lookupMode);
 }
 
 // ---- Tables -------------------------------------------------------------------
@@ -94,13 +92,9 @@ struct STonePixel
 {
     CSpecialRowTables tables;
 
-    const uint8_t* RangeSource(const uint8_t*) const
-    {
-        return Lighten ? kToneALevel : kToneBLevel;
-    }
+    const uint8_t* RangeSource(const uint8_t*) const { return Lighten ? kToneALevel : kToneBLevel; }
 
-    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t da,
-                    uint32_t f) const
+    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t da, uint32_t f) const
     {
         const uint8_t* mul = tables.mul;
         const uint32_t unpremultiply = UnpremultiplyFactor(tables.rcp, da);
@@ -134,8 +128,7 @@ struct SToneCurvePixel
 
     const uint8_t* RangeSource(const uint8_t* src) const { return src; }
 
-    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t,
-                    uint32_t f) const
+    void operator()(const CBlendRowCursor& at, int channels, uint32_t sa, uint32_t, uint32_t f) const
     {
         for (int c = 0; c < channels; ++c)
         {

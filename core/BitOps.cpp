@@ -86,8 +86,7 @@ void CopyBits(uint8_t* dst, int dstBit, const uint8_t* src, int srcBit, int coun
     // both destination bytes touched lie inside the runs.
     while (count >= 9)
     {
-        const unsigned v = s ? ((static_cast<unsigned>(src[0]) << s) | (src[1] >> (8 - s))) & 0xFFu
-                             : src[0];
+        const unsigned v = s ? ((static_cast<unsigned>(src[0]) << s) | (src[1] >> (8 - s))) & 0xFFu : src[0];
         if (d == 0)
         {
             dst[0] = static_cast<uint8_t>(v);
@@ -124,8 +123,7 @@ void FillNibbles(int value, uint8_t* dst, int parity, int count)
         *dst = static_cast<uint8_t>((*dst & 0x0F) | (v << 4));
 }
 
-void SplitAlignedRun(int& head, int& body, int& tail, unsigned phase, int count, int alignment,
-                     int unit)
+void SplitAlignedRun(int& head, int& body, int& tail, unsigned phase, int count, int alignment, int unit)
 {
     head = body = tail = 0;
     if (count < 1)

@@ -34,8 +34,7 @@ void FillNibbles(int value, uint8_t* dst, int parity, int count);
 //   tail = count - head - body
 // A count below 1 gives three zeros; an alignment below 1 gives no head and a
 // unit below 1 no body.
-void SplitAlignedRun(int& head, int& body, int& tail, unsigned phase, int count, int alignment,
-                     int unit);
+void SplitAlignedRun(int& head, int& body, int& tail, unsigned phase, int count, int alignment, int unit);
 
 // Replaces each of count bytes by its complement, four bytes at a time while
 // at least four remain.

@@ -18,8 +18,7 @@ bool IsMultipleOf16(uintptr_t v)
 }
 }  // namespace
 
-void BlockCopyPlain(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
-                    int rows, size_t bytes)
+void BlockCopyPlain(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows, size_t bytes)
 {
     for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride)
     {
@@ -35,18 +34,17 @@ void BlockCopyPlain(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdi
     }
 }
 
-BlockCopyFn ChooseBlockCopy(size_t bytes, const void* dst, ptrdiff_t dstStride, const void* src,
-                            ptrdiff_t srcStride, uint64_t totalBytes,
-                            const CCpuFeatures& features)
+BlockCopyFn ChooseBlockCopy(size_t bytes, const void* dst, ptrdiff_t dstStride, const void* src, ptrdiff_t srcStride,
+                            uint64_t totalBytes, const CCpuFeatures& features)
 {
     if (bytes < kBlockCopyMinSimdBytes)
         return BlockCopyPlain;
     if (!features.sse)
         return features.mmx ? BlockCopyMmx : BlockCopyPlain;
-    const bool aligned = IsMultipleOf16(bytes) && IsMultipleOf16(reinterpret_cast<uintptr_t>(dst))
-                         && IsMultipleOf16(reinterpret_cast<uintptr_t>(src))
-                         && IsMultipleOf16(static_cast<uintptr_t>(dstStride))
-                         && IsMultipleOf16(static_cast<uintptr_t>(srcStride));
+    const bool aligned = IsMultipleOf16(bytes) && IsMultipleOf16(reinterpret_cast<uintptr_t>(dst)) &&
+                         IsMultipleOf16(reinterpret_cast<uintptr_t>(src)) &&
+                         IsMultipleOf16(static_cast<uintptr_t>(dstStride)) &&
+                         IsMultipleOf16(static_cast<uintptr_t>(srcStride));
     const bool streaming = totalBytes > kBlockCopyStreamingLimit;
     return kSseBlockCopies[(aligned ? 2 : 0) + (streaming ? 1 : 0)];
 }

@@ -23,32 +23,29 @@
 
 #include "core/CpuFeatures.h"
 
-using BlockCopyFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                             ptrdiff_t srcStride, int rows, size_t bytes);
+using BlockCopyFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                             size_t bytes);
 
 // Copies of more bytes than this in total use the streaming forms.
 constexpr uint64_t kBlockCopyStreamingLimit = 0x1FFFF;
 // Rows shorter than this always take the plain copy.
 constexpr size_t kBlockCopyMinSimdBytes = 16;
 
-void BlockCopyPlain(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
-                    int rows, size_t bytes);
-void BlockCopyMmx(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
-                  int rows, size_t bytes);
-void BlockCopySseAligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                         ptrdiff_t srcStride, int rows, size_t bytes);
-void BlockCopySseAlignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                               ptrdiff_t srcStride, int rows, size_t bytes);
-void BlockCopySseUnaligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                           ptrdiff_t srcStride, int rows, size_t bytes);
-void BlockCopySseUnalignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                                 ptrdiff_t srcStride, int rows, size_t bytes);
+void BlockCopyPlain(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows, size_t bytes);
+void BlockCopyMmx(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows, size_t bytes);
+void BlockCopySseAligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                         size_t bytes);
+void BlockCopySseAlignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                               size_t bytes);
+void BlockCopySseUnaligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                           size_t bytes);
+void BlockCopySseUnalignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                                 size_t bytes);
 
 // The routine for one whole copy, chosen from the row size, the first row
 // addresses, the strides, the total size (bytes x rows) and the processor:
 // rows below 16 bytes or no SIMD: plain; MMX without SSE: MMX; with SSE the
 // aligned form when bytes, addresses and strides are all multiples of 16,
 // else the unaligned one, each streaming when the total exceeds the limit.
-BlockCopyFn ChooseBlockCopy(size_t bytes, const void* dst, ptrdiff_t dstStride, const void* src,
-                            ptrdiff_t srcStride, uint64_t totalBytes,
-                            const CCpuFeatures& features = GetCpuFeatures());
+BlockCopyFn ChooseBlockCopy(size_t bytes, const void* dst, ptrdiff_t dstStride, const void* src, ptrdiff_t srcStride,
+                            uint64_t totalBytes, const CCpuFeatures& features = GetCpuFeatures());

@@ -44,8 +44,8 @@ BLOCK_COPY_SSE inline void CopyRun128(uint8_t* d, const uint8_t* s)
 }
 
 template <bool kStream>
-BLOCK_COPY_SSE void CopyAligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                                ptrdiff_t srcStride, int rows, size_t bytes)
+BLOCK_COPY_SSE void CopyAligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                                size_t bytes)
 {
     for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride)
     {
@@ -60,8 +60,8 @@ BLOCK_COPY_SSE void CopyAligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t
 }
 
 template <bool kStream>
-BLOCK_COPY_SSE void CopyUnaligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                                  ptrdiff_t srcStride, int rows, size_t bytes)
+BLOCK_COPY_SSE void CopyUnaligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                                  size_t bytes)
 {
     if (bytes < 16)
     {
@@ -87,26 +87,26 @@ BLOCK_COPY_SSE void CopyUnaligned(uint8_t* dst, ptrdiff_t dstStride, const uint8
 }
 }  // namespace
 
-void BlockCopySseAligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                         ptrdiff_t srcStride, int rows, size_t bytes)
+void BlockCopySseAligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                         size_t bytes)
 {
     CopyAligned<false>(dst, dstStride, src, srcStride, rows, bytes);
 }
 
-void BlockCopySseAlignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                               ptrdiff_t srcStride, int rows, size_t bytes)
+void BlockCopySseAlignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                               size_t bytes)
 {
     CopyAligned<true>(dst, dstStride, src, srcStride, rows, bytes);
 }
 
-void BlockCopySseUnaligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                           ptrdiff_t srcStride, int rows, size_t bytes)
+void BlockCopySseUnaligned(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                           size_t bytes)
 {
     CopyUnaligned<false>(dst, dstStride, src, srcStride, rows, bytes);
 }
 
-void BlockCopySseUnalignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                                 ptrdiff_t srcStride, int rows, size_t bytes)
+void BlockCopySseUnalignedStream(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int rows,
+                                 size_t bytes)
 {
     CopyUnaligned<true>(dst, dstStride, src, srcStride, rows, bytes);
 }

@@ -5,7 +5,8 @@
 
 #include "core/PixelMath.h"
 
-namespace {
+namespace
+{
 
 enum EChannel : uint8_t
 {
@@ -69,8 +70,7 @@ constexpr std::array<SExtremes, 16> kExtremesLookup = BuildExtremesLookup();
 
 SExtremes ExtremesOf(int r, int g, int b)
 {
-    const int key = (r < g ? kRLessG : 0) | (r < b ? kRLessB : 0) | (g < b ? kGLessB : 0)
-                    | (b < r ? kBLessR : 0);
+    const int key = (r < g ? kRLessG : 0) | (r < b ? kRLessB : 0) | (g < b ? kGLessB : 0) | (b < r ? kBLessR : 0);
     return kExtremesLookup[static_cast<size_t>(key)];
 }
 
@@ -125,12 +125,9 @@ enum EEdge : uint8_t
 };
 
 constexpr EEdge kHclSextants[6][3] = {
-    {keEdgeFull, keEdgeRising, keEdgeZero},
-    {keEdgeFalling, keEdgeFull, keEdgeZero},
-    {keEdgeZero, keEdgeFull, keEdgeRising},
-    {keEdgeZero, keEdgeFalling, keEdgeFull},
-    {keEdgeRising, keEdgeZero, keEdgeFull},
-    {keEdgeFull, keEdgeZero, keEdgeFalling},
+    {keEdgeFull, keEdgeRising, keEdgeZero}, {keEdgeFalling, keEdgeFull, keEdgeZero},
+    {keEdgeZero, keEdgeFull, keEdgeRising}, {keEdgeZero, keEdgeFalling, keEdgeFull},
+    {keEdgeRising, keEdgeZero, keEdgeFull}, {keEdgeFull, keEdgeZero, keEdgeFalling},
 };
 
 int32_t Luma12(int32_t r, int32_t g, int32_t b)
@@ -173,8 +170,7 @@ void RgbToHls(uint8_t red, uint8_t green, uint8_t blue, uint8_t& hue, uint8_t& s
     lightness = static_cast<uint8_t>(l);
 }
 
-void RgbToHls12(uint8_t red, uint8_t green, uint8_t blue, int32_t& hue, int32_t& saturation,
-                int32_t& lightness)
+void RgbToHls12(uint8_t red, uint8_t green, uint8_t blue, int32_t& hue, int32_t& saturation, int32_t& lightness)
 {
     const int r = Widen8To12(red);
     const int g = Widen8To12(green);
@@ -207,8 +203,7 @@ void RgbToHls12(uint8_t red, uint8_t green, uint8_t blue, int32_t& hue, int32_t&
     lightness = l;
 }
 
-uint8_t Hls12ToRgb(int32_t hue, int32_t saturation, int32_t lightness, uint8_t& red, uint8_t& green,
-                   uint8_t& blue)
+uint8_t Hls12ToRgb(int32_t hue, int32_t saturation, int32_t lightness, uint8_t& red, uint8_t& green, uint8_t& blue)
 {
     const int32_t s = Clamp12(saturation);
     const int32_t l = Clamp12(lightness);

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 // Scale limits of the 12-bit models.
-constexpr int32_t kScale12Max = 4080;     // saturation, lightness, chroma, luma
-constexpr int32_t kHls12HueTurn = 4096;   // RgbToHls12 hue steps per turn
-constexpr int32_t kHue12Turn = 4080;      // Hls12ToRgb, RgbToHcl, HclToRgb hue steps per turn
-constexpr int32_t kHue12Sextant = 680;    // kHue12Turn / 6
+constexpr int32_t kScale12Max = 4080;    // saturation, lightness, chroma, luma
+constexpr int32_t kHls12HueTurn = 4096;  // RgbToHls12 hue steps per turn
+constexpr int32_t kHue12Turn = 4080;     // Hls12ToRgb, RgbToHcl, HclToRgb hue steps per turn
+constexpr int32_t kHue12Sextant = 680;   // kHue12Turn / 6
 
 // RGB to hue, saturation and lightness on the 8-bit scale (hue 256 per turn:
 // red 0, green 85, blue 171). With max M, min m and d = M - m:
@@ -31,8 +31,7 @@ void RgbToHls(uint8_t red, uint8_t green, uint8_t blue, uint8_t& hue, uint8_t& s
 // Grey gives hue 0, saturation 0, lightness 16 r. The hue runs 4096 per turn
 // while Hls12ToRgb reads 4080 per turn: a hue converted back lands up to 16
 // steps (1.4 degrees) further round, most at the top of the circle.
-void RgbToHls12(uint8_t red, uint8_t green, uint8_t blue, int32_t& hue, int32_t& saturation,
-                int32_t& lightness);
+void RgbToHls12(uint8_t red, uint8_t green, uint8_t blue, int32_t& hue, int32_t& saturation, int32_t& lightness);
 
 // Hue (4080 per turn, sextant 680), saturation and lightness (0..4080) to
 // 8-bit RGB; returns blue. Saturation 0 gives grey (L + 8) >> 4. Otherwise
@@ -43,8 +42,7 @@ void RgbToHls12(uint8_t red, uint8_t green, uint8_t blue, int32_t& hue, int32_t&
 // plus 1360, green the hue, blue the hue minus 1360 (all modulo 4080).
 // Saturation and lightness are clamped to 0..4080 and the hue taken modulo
 // 4080, so every input gives bytes.
-uint8_t Hls12ToRgb(int32_t hue, int32_t saturation, int32_t lightness, uint8_t& red, uint8_t& green,
-                   uint8_t& blue);
+uint8_t Hls12ToRgb(int32_t hue, int32_t saturation, int32_t lightness, uint8_t& red, uint8_t& green, uint8_t& blue);
 
 // RGB to hue (4080 per turn, -1 for grey), chroma (max - min) and luma, all
 // on the 12-bit scale: luma = (590 G + 300 R + 110 B) / 1000 with R, G, B =

@@ -6,7 +6,8 @@
 #include "core/PaletteSearch.h"
 #include "core/PixelMath.h"
 
-namespace {
+namespace
+{
 
 bool HasPalette(int paletteSize, const uint32_t* palette)
 {
@@ -21,31 +22,36 @@ const uint8_t* EntryBytes(const uint32_t* palette, int index)
 
 int NearestIndex(int red, int green, int blue, int paletteSize, const uint32_t* palette)
 {
-    return FindNearestColor(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                            static_cast<uint8_t>(blue), EntryBytes(palette, 0), paletteSize, 4);
+    return FindNearestColor(static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue),
+                            EntryBytes(palette, 0), paletteSize, 4);
 }
 
+// clang-format off
 int Red8(const CColorRef& c) { return c.GetRed16() >> 8; }
 int Green8(const CColorRef& c) { return c.GetGreen16() >> 8; }
 int Blue8(const CColorRef& c) { return c.GetBlue16() >> 8; }
 int Alpha8(const CColorRef& c) { return c.GetAlpha16() >> 8; }
+// clang-format on
 
+// clang-format off
 // Channel tolerance e on the 8-bit scale.
 int ChannelTolerance(int tolerance) { return tolerance * 255 / 200; }
+// clang-format on
 
 void Hls(const CColorRef& c, int& hue, int& saturation)
 {
     uint8_t h;
     uint8_t s;
     uint8_t l;
-    RgbToHls(static_cast<uint8_t>(Red8(c)), static_cast<uint8_t>(Green8(c)),
-             static_cast<uint8_t>(Blue8(c)), h, s, l);
+    RgbToHls(static_cast<uint8_t>(Red8(c)), static_cast<uint8_t>(Green8(c)), static_cast<uint8_t>(Blue8(c)), h, s, l);
     hue = h;
     saturation = s;
 }
 
+// clang-format off
 // The per-mode tests: (this colour, tolerance 0..200, other colour).
 bool SimilarAlways(const CColorRef&, int, const CColorRef&) { return true; }
+// clang-format on
 
 bool SimilarChannels(const CColorRef& a, int tolerance, const CColorRef& b)
 {
@@ -66,8 +72,7 @@ bool SimilarHueSaturation(const CColorRef& a, int tolerance, const CColorRef& b)
         dh -= 240;
     else if (dh < -120)
         dh += 240;
-    return std::abs(dh) <= tolerance * 120 / 200 &&
-           std::abs(satA - satB) <= ChannelTolerance(tolerance);
+    return std::abs(dh) <= tolerance * 120 / 200 && std::abs(satA - satB) <= ChannelTolerance(tolerance);
 }
 
 bool SimilarLuminance(const CColorRef& a, int tolerance, const CColorRef& b)
@@ -77,7 +82,9 @@ bool SimilarLuminance(const CColorRef& a, int tolerance, const CColorRef& b)
     return std::abs(la - lb) <= tolerance * 255 / 2;
 }
 
+// clang-format off
 bool SimilarOpaque(const CColorRef& a, int, const CColorRef&) { return Alpha8(a) > 0; }
+// clang-format on
 
 bool SimilarAlpha(const CColorRef& a, int tolerance, const CColorRef& b)
 {
@@ -114,15 +121,12 @@ CColorRef::CColorRef(int red, int green, int blue, int alpha, int paletteSize, c
     SetRGBACore(red, green, blue, alpha, paletteSize, palette);
 }
 
-CColorRef::CColorRef(uint32_t colorRef, int paletteSize, const uint32_t* palette)
-    : m_similar(kSimilarityTests[1])
+CColorRef::CColorRef(uint32_t colorRef, int paletteSize, const uint32_t* palette) : m_similar(kSimilarityTests[1])
 {
-    SetRGBACore(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF, 255, paletteSize,
-                palette);
+    SetRGBACore(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF, 255, paletteSize, palette);
 }
 
-void CColorRef::SetRGBACore(int red, int green, int blue, int alpha, int paletteSize,
-                            const uint32_t* palette)
+void CColorRef::SetRGBACore(int red, int green, int blue, int alpha, int paletteSize, const uint32_t* palette)
 {
     red &= 0xFF;
     green &= 0xFF;
@@ -193,11 +197,13 @@ void CColorRef::SetIndexAlpha(int index, int alpha, int paletteSize, const uint3
     m_alpha = (alpha & 0xFF) * 257;
 }
 
+// clang-format off
 void CColorRef::SetPixelGrey(const uint8_t* pixel) { SetRGBA(pixel[0], pixel[0], pixel[0], 255, 0, nullptr); }
 void CColorRef::SetGrey(int grey) { SetRGBA(grey, grey, grey, 255, 0, nullptr); }
 void CColorRef::SetPixelGreyA(const uint8_t* pixel) { SetRGBA(pixel[0], pixel[0], pixel[0], pixel[1], 0, nullptr); }
 void CColorRef::SetGreyAlpha(int grey, int alpha) { SetRGBA(grey, grey, grey, alpha, 0, nullptr); }
 void CColorRef::SetAlpha(int alpha) { m_alpha = (alpha & 0xFF) * 257; }
+// clang-format on
 
 void CColorRef::Assign(const CColorRef& other)
 {
@@ -234,8 +240,8 @@ int CColorRef::GetAlpha(int paletteSize, const uint32_t* palette) const
     return GetRGBABytes(&r, &g, &b, &a, paletteSize, palette).GetCode() == 0 ? a : -1;
 }
 
-CJResult CColorRef::GetRGBABytes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* alpha,
-                                 int paletteSize, const uint32_t* palette) const
+CJResult CColorRef::GetRGBABytes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* alpha, int paletteSize,
+                                 const uint32_t* palette) const
 {
     int r, g, b;
     if (HasPalette(paletteSize, palette))
@@ -323,8 +329,7 @@ CJResult CColorRef::GetPixelBGRA(uint8_t* pixel, int paletteSize, const uint32_t
     return GetRGBABytes(pixel + 2, pixel + 1, pixel, pixel + 3, paletteSize, palette);
 }
 
-CJResult CColorRef::GetRGBA(int* red, int* green, int* blue, int* alpha, int paletteSize,
-                            const uint32_t* palette) const
+CJResult CColorRef::GetRGBA(int* red, int* green, int* blue, int* alpha, int paletteSize, const uint32_t* palette) const
 {
     uint8_t r, g, b, a;
     CJResult result = GetRGBABytes(&r, &g, &b, &a, paletteSize, palette);
@@ -376,8 +381,7 @@ CJResult CColorRef::GetIndex(uint8_t* index, int paletteSize, const uint32_t* pa
     return result;
 }
 
-CJResult CColorRef::GetIndexAlpha(uint8_t* index, uint8_t* alpha, int paletteSize,
-                                  const uint32_t* palette) const
+CJResult CColorRef::GetIndexAlpha(uint8_t* index, uint8_t* alpha, int paletteSize, const uint32_t* palette) const
 {
     int i, a;
     CJResult result = GetIndexAlphaInts(&i, &a, paletteSize, palette);

@@ -26,8 +26,7 @@ public:
     using SimilarityFn = bool (*)(const CColorRef&, int, const CColorRef&);
 
     // Sets the colour through the core setter; similarity mode 1.
-    CColorRef(int red, int green, int blue, int alpha = 255, int paletteSize = 0,
-              const uint32_t* palette = nullptr);
+    CColorRef(int red, int green, int blue, int alpha = 255, int paletteSize = 0, const uint32_t* palette = nullptr);
     // From a COLORREF (0x00BBGGRR), alpha 255.
     explicit CColorRef(uint32_t colorRef, int paletteSize = 0, const uint32_t* palette = nullptr);
     virtual ~CColorRef() = default;
@@ -41,8 +40,7 @@ public:
     // Core setter: the low bytes of the arguments are used. With a palette
     // the colour becomes the nearest entry and its index is kept (index valid);
     // without one the index is not valid. Colour valid.
-    virtual void SetRGBA(int red, int green, int blue, int alpha, int paletteSize,
-                         const uint32_t* palette);
+    virtual void SetRGBA(int red, int green, int blue, int alpha, int paletteSize, const uint32_t* palette);
     virtual void SetIndex(int index, int paletteSize, const uint32_t* palette);
     // Keeps the index (index valid); the colour becomes the entry's and valid
     // only when 0 <= index < paletteSize of a given palette, else not valid.
@@ -65,27 +63,24 @@ public:
     virtual CJResult GetColorRef(uint32_t* colorRef, int paletteSize, const uint32_t* palette) const;
     virtual CJResult GetRGBBytes(uint8_t* red, uint8_t* green, uint8_t* blue, int paletteSize,
                                  const uint32_t* palette) const;
-    virtual CJResult GetRGB(int* red, int* green, int* blue, int paletteSize,
-                            const uint32_t* palette) const;
+    virtual CJResult GetRGB(int* red, int* green, int* blue, int paletteSize, const uint32_t* palette) const;
     virtual CJResult GetColorRefA(uint32_t* color, int paletteSize, const uint32_t* palette) const;
     virtual CJResult GetPixelBGRA(uint8_t* pixel, int paletteSize, const uint32_t* palette) const;
     // Core colour getter. With a palette: the entry nearest to a valid colour,
     // else the entry of a valid index below the palette size, else 101.
     // Without one: the colour when valid, else 101. Alpha is always the colour's.
-    virtual CJResult GetRGBABytes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* alpha,
-                                  int paletteSize, const uint32_t* palette) const;
+    virtual CJResult GetRGBABytes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* alpha, int paletteSize,
+                                  const uint32_t* palette) const;
     virtual CJResult GetRGBA(int* red, int* green, int* blue, int* alpha, int paletteSize,
                              const uint32_t* palette) const;
     virtual CJResult GetIndex(uint8_t* index, int paletteSize, const uint32_t* palette) const;
-    virtual CJResult GetIndexAlpha(uint8_t* index, uint8_t* alpha, int paletteSize,
-                                   const uint32_t* palette) const;
+    virtual CJResult GetIndexAlpha(uint8_t* index, uint8_t* alpha, int paletteSize, const uint32_t* palette) const;
     // An Index8A pixel: index byte, then alpha byte.
     virtual CJResult GetPixelIndexA(uint8_t* pixel, int paletteSize, const uint32_t* palette) const;
     // Core index getter. Without a palette or a valid colour: the kept index
     // when valid, else 101. With both: the kept index while its entry still
     // equals the colour, otherwise the nearest entry's index.
-    virtual CJResult GetIndexAlphaInts(int* index, int* alpha, int paletteSize,
-                                       const uint32_t* palette) const;
+    virtual CJResult GetIndexAlphaInts(int* index, int* alpha, int paletteSize, const uint32_t* palette) const;
     virtual CJResult GetPixelGrey(uint8_t* pixel) const;
     virtual CJResult GetGrey(int* grey) const;
     virtual CJResult GetPixelGreyA(uint8_t* pixel) const;
@@ -123,8 +118,7 @@ public:
     int GetKeptIndex() const { return m_index; }
 
 private:
-    void SetRGBACore(int red, int green, int blue, int alpha, int paletteSize,
-                     const uint32_t* palette);
+    void SetRGBACore(int red, int green, int blue, int alpha, int paletteSize, const uint32_t* palette);
 
     bool m_colorValid = false;
     bool m_indexValid = false;

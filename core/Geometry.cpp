@@ -72,8 +72,8 @@ bool IntersectRects(CIntRect* out, const CIntRect* a, const CIntRect* b)
             *out = *only;
         return true;
     }
-    const CIntRect r = {std::max(a->left, b->left), std::max(a->top, b->top),
-                        std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+    const CIntRect r = {std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+                        std::min(a->bottom, b->bottom)};
     const bool meet = !r.IsEmpty();
     if (out != nullptr)
         *out = meet ? r : CIntRect{0, 0, 0, 0};
@@ -99,8 +99,8 @@ bool IntersectDoubleRects(CDoubleRect* out, const CDoubleRect* a, const CDoubleR
         return true;
     }
     CDoubleRect r;
-    const bool meet = IntersectIntervals(&r.x0, &r.x1, a->x0, a->x1, b->x0, b->x1)
-                      && IntersectIntervals(&r.y0, &r.y1, a->y0, a->y1, b->y0, b->y1);
+    const bool meet = IntersectIntervals(&r.x0, &r.x1, a->x0, a->x1, b->x0, b->x1) &&
+                      IntersectIntervals(&r.y0, &r.y1, a->y0, a->y1, b->y0, b->y1);
     if (out != nullptr)
         *out = meet ? r : CDoubleRect{0.0, 0.0, 0.0, 0.0};
     return meet;
@@ -154,10 +154,10 @@ void MultiplyRect(CIntRect* rect, int n)
 bool MulDivRect(CIntRect* rect, int numerator, int denominator)
 {
     CIntRect r;
-    if (!MulDiv32(rect->left, numerator, denominator, &r.left)
-        || !MulDiv32(rect->top, numerator, denominator, &r.top)
-        || !MulDiv32(rect->right, numerator, denominator, &r.right)
-        || !MulDiv32(rect->bottom, numerator, denominator, &r.bottom))
+    if (!MulDiv32(rect->left, numerator, denominator, &r.left) ||
+        !MulDiv32(rect->top, numerator, denominator, &r.top) ||
+        !MulDiv32(rect->right, numerator, denominator, &r.right) ||
+        !MulDiv32(rect->bottom, numerator, denominator, &r.bottom))
         return false;
     *rect = r;
     return true;
@@ -186,8 +186,7 @@ void AddDoubleRects(CDoubleRect* out, const CDoubleRect* a, const CDoubleRect* b
 
 int CountDoubleRectAxes(const CDoubleRect* rect)
 {
-    return (rect->x1 - rect->x0 >= kGeometryTolerance ? 1 : 0)
-         + (rect->y1 - rect->y0 >= kGeometryTolerance ? 1 : 0);
+    return (rect->x1 - rect->x0 >= kGeometryTolerance ? 1 : 0) + (rect->y1 - rect->y0 >= kGeometryTolerance ? 1 : 0);
 }
 
 void SubRectByFractions(CIntRect* out, const CIntRect* in, const CDoubleRect* fractions)

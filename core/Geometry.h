@@ -57,29 +57,31 @@ constexpr double kMinInvertibleDeterminant = 1e-32;
 // least the tolerance.
 enum : int
 {
-    keMatrixTranslateX = 1,     // m02
-    keMatrixTranslateY = 2,     // m12
-    keMatrixScaleX = 4,         // m00 != 1
-    keMatrixScaleY = 8,         // m11 != 1
-    keMatrixShearX = 16,        // m01
-    keMatrixShearY = 32,        // m10
-    keMatrixPerspectiveX = 64,  // m20
-    keMatrixPerspectiveY = 128, // m21
-    keMatrixPerspectiveW = 256, // m22 != 1
+    keMatrixTranslateX = 1,      // m02
+    keMatrixTranslateY = 2,      // m12
+    keMatrixScaleX = 4,          // m00 != 1
+    keMatrixScaleY = 8,          // m11 != 1
+    keMatrixShearX = 16,         // m01
+    keMatrixShearY = 32,         // m10
+    keMatrixPerspectiveX = 64,   // m20
+    keMatrixPerspectiveY = 128,  // m21
+    keMatrixPerspectiveW = 256,  // m22 != 1
     keMatrixTranslation = keMatrixTranslateX | keMatrixTranslateY,
-    keMatrixShearOrPerspective = keMatrixShearX | keMatrixShearY | keMatrixPerspectiveX
-                                 | keMatrixPerspectiveY | keMatrixPerspectiveW,
+    keMatrixShearOrPerspective =
+        keMatrixShearX | keMatrixShearY | keMatrixPerspectiveX | keMatrixPerspectiveY | keMatrixPerspectiveW,
 };
 
 // ---------------------------------------------------------------------------
 // Matrices
 
 int MatrixClassify(const CMatrix3x3* m);  // 0 for null
+// clang-format off
 inline bool HasAnyFlag(int a, int b) { return (a & b) != 0; }
 // a has at least one flag and none outside b.
 inline bool FlagsWithin(int a, int b) { return a != 0 && (a & ~b) == 0; }
+// clang-format on
 
-void MatrixSetIdentity(CMatrix3x3* m);  // nothing for null
+void MatrixSetIdentity(CMatrix3x3* m);     // nothing for null
 bool MatrixIsAffine(const CMatrix3x3* m);  // third row 0, 0, 1
 // Every entry within the tolerance; a null operand is the identity.
 bool MatrixEqual(const CMatrix3x3* a, const CMatrix3x3* b);

@@ -59,10 +59,7 @@ void CImageOpRequest::Init()
 
 // ---- CImageOp --------------------------------------------------------------------
 
-CImageOp::CImageOp(int opType)
-    : area{0.0, 0.0, 1.0, 1.0}, cyclesPerPixel(60.0), type(opType), progress(nullptr)
-{
-}
+CImageOp::CImageOp(int opType) : area{0.0, 0.0, 1.0, 1.0}, cyclesPerPixel(60.0), type(opType), progress(nullptr) {}
 
 CImageOp::~CImageOp() = default;
 
@@ -74,8 +71,7 @@ bool CImageOp::MapArea(CDoubleRect* out, const CDoubleRect* in) const
 
 double CImageOp::EstimateSeconds(int width, int height, int) const
 {
-    return static_cast<double>(width) * static_cast<double>(height) * cyclesPerPixel
-           / (GetImageOpCpuMhz() * 1000000.0);
+    return static_cast<double>(width) * static_cast<double>(height) * cyclesPerPixel / (GetImageOpCpuMhz() * 1000000.0);
 }
 
 CJResult CImageOp::Apply(CImageOpRequest* request)
@@ -115,9 +111,9 @@ int CImageOp::ApplyMasked(CImageOpRequest* request)
     const CPixelFormat dstFormat(dst.GetViewFormat());
     // The row pipes carry no palettes, so an indexed destination cannot be
     // converted back; the rectangle and the mask must lie inside their images.
-    if (!dst.HasPixels() || !base.HasPixels() || !mask.HasPixels() || dstFormat.IsIndexed()
-        || dstFormat.BitsPerPixel() < 8 || !RectInside(target, dst) || !RectInside(target, base)
-        || mask.GetWidth() < w || mask.GetHeight() < h)
+    if (!dst.HasPixels() || !base.HasPixels() || !mask.HasPixels() || dstFormat.IsIndexed() ||
+        dstFormat.BitsPerPixel() < 8 || !RectInside(target, dst) || !RectInside(target, base) || mask.GetWidth() < w ||
+        mask.GetHeight() < h)
         return keErrInvalidArgument;
 
     const CPixelFormat work = dstFormat.WithAlpha();
@@ -136,8 +132,8 @@ int CImageOp::ApplyMasked(CImageOpRequest* request)
     CRowPipe saveAlpha(&getAlpha, alphaFormat, work.Code(), w);
     CRowPipe restoreAlpha(&setAlpha, work.Code(), alphaFormat, w);
     // A pipe bound to nothing would leave its rows unchanged and report success.
-    if (!toWork.IsBound() || !maskRow.IsBound() || !blend.IsBound() || !fromWork.IsBound()
-        || (keepAlpha && (!saveAlpha.IsBound() || !restoreAlpha.IsBound())))
+    if (!toWork.IsBound() || !maskRow.IsBound() || !blend.IsBound() || !fromWork.IsBound() ||
+        (keepAlpha && (!saveAlpha.IsBound() || !restoreAlpha.IsBound())))
         return keErrInvalidArgument;
 
     CByteBuffer rowBuffer;
@@ -166,11 +162,10 @@ int CImageOp::ApplyMasked(CImageOpRequest* request)
         CRowLock tempRow(temp, i);
         uint8_t* d = dstRow.GetPixels() + offset;
         uint8_t* t = tempRow.GetPixels();
-        bool ok = toWork.Run(w, rowBuffer.data, d)
-                  && maskRow.Run(w, rowBuffer.data, maskLock.GetPixels());
+        bool ok = toWork.Run(w, rowBuffer.data, d) && maskRow.Run(w, rowBuffer.data, maskLock.GetPixels());
         if (keepAlpha)
-            ok = ok && saveAlpha.Run(w, alphaBuffer.data, t) && blend.Run(w, t, rowBuffer.data)
-                 && restoreAlpha.Run(w, t, alphaBuffer.data);
+            ok = ok && saveAlpha.Run(w, alphaBuffer.data, t) && blend.Run(w, t, rowBuffer.data) &&
+                 restoreAlpha.Run(w, t, alphaBuffer.data);
         else
             ok = ok && blend.Run(w, t, rowBuffer.data);
         ok = ok && fromWork.Run(w, d, t);

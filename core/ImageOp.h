@@ -37,11 +37,11 @@ double GetImageOpCpuMhz();
 
 struct CImageOpRequest
 {
-    CIntRect imageRect;    // bounds of the destination image
-    CIntRect regionRect;   // the region of the destination the caller works on
-    CIntRect areaRect;     // the part of the region the operation's area selects
+    CIntRect imageRect;   // bounds of the destination image
+    CIntRect regionRect;  // the region of the destination the caller works on
+    CIntRect areaRect;    // the part of the region the operation's area selects
     CRasterImage* dst;
-    const CRasterImage* src;   // null: the operation works on the destination
+    const CRasterImage* src;  // null: the operation works on the destination
     int reserved0;
     const CRasterImage* mask;  // for ApplyMasked; its first pixel is targetRect's top-left
     CIntRect targetRect;       // what ApplyMasked blends back into the destination
@@ -99,9 +99,9 @@ public:
     CProgressTracker* GetProgress() const { return progress; }
     void GetArea(CDoubleRect* out) const { *out = area; }
 
-    CDoubleRect area;         // fractions of the region, (0, 0, 1, 1) the whole
-    double cyclesPerPixel;    // cost model of EstimateSeconds
-    int type;                 // keImageOp*
+    CDoubleRect area;            // fractions of the region, (0, 0, 1, 1) the whole
+    double cyclesPerPixel;       // cost model of EstimateSeconds
+    int type;                    // keImageOp*
     CProgressTracker* progress;  // optional, not owned
 
 protected:

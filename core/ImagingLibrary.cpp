@@ -2,8 +2,8 @@
 
 #include "core/JResult.h"
 #include "core/LibraryGlobals.h"
-#include "core/RenderQuality.h"
 #include "core/RasterRowBuffer.h"
+#include "core/RenderQuality.h"
 #include "platform/OsSync.h"
 
 #include <new>
@@ -34,7 +34,8 @@ int InitImagingLibrary(RowOpTableProvider provider)
         return keErrOutOfMemory;
     if (BuildDivisionTable() == nullptr)
         return keErrOutOfMemory;
-    if (kSharedObjectSlots > 0) {
+    if (kSharedObjectSlots > 0)
+    {
         g_sharedObjects = new (std::nothrow) CSharedObject*[kSharedObjectSlots]();
         if (g_sharedObjects == nullptr)
             return keErrInvalidArgument;
@@ -48,8 +49,10 @@ int ShutdownImagingLibrary()
 {
     if (!g_started)
         return 0;
-    if (g_sharedObjects != nullptr) {
-        for (int i = 0; i < kSharedObjectSlots; ++i) {
+    if (g_sharedObjects != nullptr)
+    {
+        for (int i = 0; i < kSharedObjectSlots; ++i)
+        {
             if (g_sharedObjects[i] != nullptr)
                 g_sharedObjects[i]->Release();
         }

@@ -12,28 +12,15 @@
 // ---- CJException -------------------------------------------------------------
 
 CJException::CJException(int code, int extra1, bool heap, bool pending, int extra2, int extra3)
-    : m_code(code),
-      m_refCount(0),
-      m_heap(heap ? 1 : 0),
-      m_pending(pending ? 1 : 0),
-      m_text(nullptr),
-      m_extra3(extra3),
-      m_extra2(extra2),
-      m_extra1(extra1)
+    : m_code(code), m_refCount(0), m_heap(heap ? 1 : 0), m_pending(pending ? 1 : 0), m_text(nullptr), m_extra3(extra3),
+      m_extra2(extra2), m_extra1(extra1)
 {
     m_inlineText[0] = '\0';
 }
 
 CJException::CJException(const CJException& other)
-    : std::exception(),
-      m_code(other.m_code),
-      m_refCount(0),
-      m_heap(0),
-      m_pending(0),
-      m_text(nullptr),
-      m_extra3(other.m_extra3),
-      m_extra2(other.m_extra2),
-      m_extra1(other.m_extra1)
+    : std::exception(), m_code(other.m_code), m_refCount(0), m_heap(0), m_pending(0), m_text(nullptr),
+      m_extra3(other.m_extra3), m_extra2(other.m_extra2), m_extra1(other.m_extra1)
 {
     m_inlineText[0] = '\0';
     // SetText leaves m_text null when it throws, so nothing is left to free.
@@ -298,9 +285,9 @@ int GetErrorText(int code, char* buffer, int size)
         isLong = false;
     }
     const unsigned value = static_cast<unsigned>(code);
-    const int written = isLong ? std::snprintf(buffer, static_cast<size_t>(size), format,
-                                               static_cast<unsigned long>(value))
-                               : std::snprintf(buffer, static_cast<size_t>(size), format, value);
+    const int written =
+        isLong ? std::snprintf(buffer, static_cast<size_t>(size), format, static_cast<unsigned long>(value))
+               : std::snprintf(buffer, static_cast<size_t>(size), format, value);
     if (written < 0)
     {
         buffer[0] = '\0';

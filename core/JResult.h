@@ -31,8 +31,8 @@ public:
     static constexpr size_t kInlineTextSize = 512;
 
     // Count 0, no text yet.
-    explicit CJException(int code, int extra1 = 0, bool heap = false, bool pending = false,
-                         int extra2 = 0, int extra3 = 0);
+    explicit CJException(int code, int extra1 = 0, bool heap = false, bool pending = false, int extra2 = 0,
+                         int extra3 = 0);
     // Copies code, extras and text; count 0, not heap, not pending.
     CJException(const CJException& other);
     CJException& operator=(const CJException&) = delete;

@@ -8,8 +8,8 @@
 #include "core/FixedConeTable.h"
 #include "core/JResult.h"
 #include "core/MemBlock.h"
-#include "core/RowBlend.h"
 #include "core/RenderQuality.h"
+#include "core/RowBlend.h"
 #include "platform/OsSync.h"
 
 #define LIBRARY_GLOBAL __attribute__((init_priority(200)))

@@ -12,15 +12,14 @@ bool MaskInside(const CRasterImage& mask, int64_t x, int64_t y, const CRasterIma
 }
 }  // namespace
 
-CJResult BlendThroughMask(const CRasterImage* unfiltered, const CRasterImage* processed,
-                          CRasterImage* resultImage, const CRasterImage* mask, const void* reserved,
-                          uint8_t hard, const CMaskOffset* offset)
+CJResult BlendThroughMask(const CRasterImage* unfiltered, const CRasterImage* processed, CRasterImage* resultImage,
+                          const CRasterImage* mask, const void* reserved, uint8_t hard, const CMaskOffset* offset)
 {
     const int x = offset != nullptr ? offset->x : 0;
     const int y = offset != nullptr ? offset->y : 0;
-    if (unfiltered == nullptr || !unfiltered->HasPixels() || processed == nullptr || !processed->HasPixels()
-        || mask == nullptr || !mask->HasPixels() || mask->GetViewFormat() != keFormatGrey
-        || unfiltered->GetViewFormat() != processed->GetViewFormat())
+    if (unfiltered == nullptr || !unfiltered->HasPixels() || processed == nullptr || !processed->HasPixels() ||
+        mask == nullptr || !mask->HasPixels() || mask->GetViewFormat() != keFormatGrey ||
+        unfiltered->GetViewFormat() != processed->GetViewFormat())
         return CJResult(keErrInvalidArgument);
     // Writing the copy into the processed image or the mask would destroy an input.
     if (resultImage == nullptr || resultImage == processed || resultImage == mask)
@@ -28,8 +27,8 @@ CJResult BlendThroughMask(const CRasterImage* unfiltered, const CRasterImage* pr
     if (!MaskInside(*mask, x, y, *unfiltered) || !MaskInside(*mask, x, y, *processed))
         return CJResult(keErrInvalidArgument);
 
-    CJResult result = resultImage->HasPixels() ? CopyImagePixels(*resultImage, *unfiltered)
-                                               : resultImage->CopyFrom(*unfiltered);
+    CJResult result =
+        resultImage->HasPixels() ? CopyImagePixels(*resultImage, *unfiltered) : resultImage->CopyFrom(*unfiltered);
     if (!result.IsEmpty())
         return result;
     const CMaskBlendRow* kernel = FindMaskBlendRow(resultImage->GetViewFormat());

@@ -29,7 +29,6 @@
 // unfiltered or processed view, a result image that is the processed image
 // or the mask, or a non-empty result image of another size or format. An
 // error of the copy step is returned before anything is blended.
-CJResult BlendThroughMask(const CRasterImage* unfiltered, const CRasterImage* processed,
-                          CRasterImage* resultImage, const CRasterImage* mask,
-                          const void* reserved = nullptr, uint8_t hard = 0,
+CJResult BlendThroughMask(const CRasterImage* unfiltered, const CRasterImage* processed, CRasterImage* resultImage,
+                          const CRasterImage* mask, const void* reserved = nullptr, uint8_t hard = 0,
                           const CMaskOffset* offset = nullptr);

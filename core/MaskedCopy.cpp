@@ -29,7 +29,7 @@ struct CCopyRequest
     const CRasterImage* mask;
     const uint8_t* table;  // null: alpha from the mask (8-bit path only)
     const CMaskOffset* maskOffset;
-    bool wide;             // the 16-bit path
+    bool wide;  // the 16-bit path
 };
 
 bool IsPathTarget(int target, bool wide)
@@ -58,8 +58,7 @@ void ChoosePalette(const CRasterImage& source, int target, const uint32_t** pale
 }
 
 // Locks one row span of each image (mask optional) and runs the row.
-CJResult CopyOneRow(const CCopyRequest& request, MaskCopyRowFn row, int sourceY, int maskY, int x,
-                    int maskX, int width)
+CJResult CopyOneRow(const CCopyRequest& request, MaskCopyRowFn row, int sourceY, int maskY, int x, int maskX, int width)
 {
     uint8_t* dst = nullptr;
     uint8_t* src = nullptr;
@@ -87,8 +86,8 @@ CJResult RunMaskedCopy(CProgressTracker* parent, const CCopyRequest& request, bo
     const CRasterImage* source = request.source;
     CRasterImage* destination = request.destination;
     const CRasterImage* mask = request.mask;
-    if (source == nullptr || !source->HasPixels() || destination == nullptr || destination == source
-        || destination == mask || !IsPathTarget(request.target, request.wide))
+    if (source == nullptr || !source->HasPixels() || destination == nullptr || destination == source ||
+        destination == mask || !IsPathTarget(request.target, request.wide))
         return CJResult(keErrInvalidArgument);
     const CMaskCopyRow* rows = FindMaskCopyRow(request.target, source->GetViewFormat());
     if (rows == nullptr)
@@ -102,8 +101,8 @@ CJResult RunMaskedCopy(CProgressTracker* parent, const CCopyRequest& request, bo
         return CJResult(keErrInvalidArgument);
 
     const CIntRect& sourceRect = source->GetViewRect();
-    CJResult result = destination->Create(source->GetWidth(), source->GetHeight(), request.target, nullptr,
-                                          palette, paletteSize);
+    CJResult result =
+        destination->Create(source->GetWidth(), source->GetHeight(), request.target, nullptr, palette, paletteSize);
     if (!result.IsEmpty())
         return result;
     destination->MoveViewTo(sourceRect.left, sourceRect.top);
@@ -146,8 +145,8 @@ CJResult RunMaskedCopy(CProgressTracker* parent, const CCopyRequest& request, bo
             return CJResult(keErrStopped);
         }
         const int64_t y = top + i;
-        result = CopyOneRow(request, row, static_cast<int>(y - sourceRect.top), static_cast<int>(y - maskTop), x,
-                            maskX, width);
+        result = CopyOneRow(request, row, static_cast<int>(y - sourceRect.top), static_cast<int>(y - maskTop), x, maskX,
+                            width);
         if (!result.IsEmpty())
             return result;
     }
@@ -156,18 +155,17 @@ CJResult RunMaskedCopy(CProgressTracker* parent, const CCopyRequest& request, bo
 }  // namespace
 
 CJResult MaskedConvertCopy(CProgressTracker* parent, const CRasterImage* source, CRasterImage* destination,
-                           int targetFormat, const CRasterImage* mask, const uint8_t* multiplyTable,
-                           bool useTable, const CMaskOffset* maskOffset)
+                           int targetFormat, const CRasterImage* mask, const uint8_t* multiplyTable, bool useTable,
+                           const CMaskOffset* maskOffset)
 {
     if (targetFormat >= keFormatGrey_u16 && targetFormat <= keFormatBGRxA_u16)
         return MaskedConvertCopy16(parent, source, destination, targetFormat, mask, maskOffset);
-    return MaskedConvertCopy8(parent, source, destination, targetFormat, mask, multiplyTable, useTable,
-                              maskOffset);
+    return MaskedConvertCopy8(parent, source, destination, targetFormat, mask, multiplyTable, useTable, maskOffset);
 }
 
 CJResult MaskedConvertCopy8(CProgressTracker* parent, const CRasterImage* source, CRasterImage* destination,
-                            int targetFormat, const CRasterImage* mask, const uint8_t* multiplyTable,
-                            bool useTable, const CMaskOffset* maskOffset)
+                            int targetFormat, const CRasterImage* mask, const uint8_t* multiplyTable, bool useTable,
+                            const CMaskOffset* maskOffset)
 {
     const CCopyRequest request = {source, destination, targetFormat, mask, multiplyTable, maskOffset, false};
     return RunMaskedCopy(parent, request, useTable && multiplyTable != nullptr);

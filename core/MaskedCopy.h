@@ -45,9 +45,8 @@
 // destination are returned (band memory that cannot be had throws
 // CJException 102, with the destination empty).
 CJResult MaskedConvertCopy(CProgressTracker* parent, const CRasterImage* source, CRasterImage* destination,
-                           int targetFormat, const CRasterImage* mask = nullptr,
-                           const uint8_t* multiplyTable = nullptr, bool useTable = false,
-                           const CMaskOffset* maskOffset = nullptr);
+                           int targetFormat, const CRasterImage* mask = nullptr, const uint8_t* multiplyTable = nullptr,
+                           bool useTable = false, const CMaskOffset* maskOffset = nullptr);
 
 // Targets keFormatIndex8A, keFormatGreyA and keFormatBGRA.
 CJResult MaskedConvertCopy8(CProgressTracker* parent, const CRasterImage* source, CRasterImage* destination,

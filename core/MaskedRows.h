@@ -18,8 +18,7 @@ struct CMaskOffset
 
 // Blends count pixels of the processed row into the result row through the
 // mask row. The result row holds the unfiltered pixels on entry.
-using MaskBlendRowFn = void (*)(uint8_t* result, const uint8_t* processed, const uint8_t* mask,
-                                int count);
+using MaskBlendRowFn = void (*)(uint8_t* result, const uint8_t* processed, const uint8_t* mask, int count);
 
 // Soft rows: pixels with m = 0 are skipped; elsewhere every colour channel
 // becomes MaskSoftBlend(result, processed, m) and the alpha channel is
@@ -44,8 +43,7 @@ const CMaskBlendRow* FindMaskBlendRow(int format);
 // from a source row of the same colour layout, with or without an alpha
 // channel after the colour. mask and table are read only by the rows that
 // need them.
-using MaskCopyRowFn = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t* mask,
-                               const uint8_t* table, int count);
+using MaskCopyRowFn = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t* mask, const uint8_t* table, int count);
 
 // Variants of one (target, source) pair:
 //   colorOnly      colour channels copied, the destination alpha untouched;

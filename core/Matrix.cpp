@@ -23,9 +23,13 @@ struct CClassifyEntry
     int flag;
 };
 constexpr CClassifyEntry kClassifyTable[] = {
+    // clang-format off
     {0, 2, keMatrixTranslateX},   {1, 2, keMatrixTranslateY},   {0, 0, keMatrixScaleX},
     {1, 1, keMatrixScaleY},       {0, 1, keMatrixShearX},       {1, 0, keMatrixShearY},
-    {2, 0, keMatrixPerspectiveX}, {2, 1, keMatrixPerspectiveY}, {2, 2, keMatrixPerspectiveW},
+    // clang-format on
+    {2, 0, keMatrixPerspectiveX},
+    {2, 1, keMatrixPerspectiveY},
+    {2, 2, keMatrixPerspectiveW},
 };
 
 CMatrix3x3 Product(const CMatrix3x3& a, const CMatrix3x3& b)
@@ -177,9 +181,8 @@ double MatrixDeterminant(const CMatrix3x3* m)
     if (m == nullptr)
         return 1.0;
     const auto& a = m->m;
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1])
-         - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
-         + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
 void MatrixCofactors(const CMatrix3x3* m, CMatrix3x3* out)

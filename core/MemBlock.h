@@ -22,11 +22,11 @@
 enum EMemKind : int
 {
     keMemAuto = 0,
-    keMemGlobal = 1,    // movable global-memory handle (HGLOBAL)
-    keMemHeap = 2,      // heap array
-    keMemVirtual = 3,   // committed virtual memory
-    keMemTempFile = 4,  // mapped temporary file
-    keMemExternal = 10, // memory owned by the caller
+    keMemGlobal = 1,     // movable global-memory handle (HGLOBAL)
+    keMemHeap = 2,       // heap array
+    keMemVirtual = 3,    // committed virtual memory
+    keMemTempFile = 4,   // mapped temporary file
+    keMemExternal = 10,  // memory owned by the caller
 };
 
 // ---- Blocks -------------------------------------------------------------------
@@ -258,11 +258,14 @@ constexpr JHRESULT kJE_POINTER = static_cast<JHRESULT>(0x80004003u);
 // {00000000-0000-0000-C000-000000000046}
 inline constexpr CGuid IID_IJUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {A2BFB49F-77EE-42D6-99D2-816FE17A14DF}
-inline constexpr CGuid IID_IBlockAllocator = {0xA2BFB49F, 0x77EE, 0x42D6, {0x99, 0xD2, 0x81, 0x6F, 0xE1, 0x7A, 0x14, 0xDF}};
+inline constexpr CGuid IID_IBlockAllocator = {
+    0xA2BFB49F, 0x77EE, 0x42D6, {0x99, 0xD2, 0x81, 0x6F, 0xE1, 0x7A, 0x14, 0xDF}};
 // {8C90B9A7-6DA9-4268-9EB9-A3BEBC62F0F0}
-inline constexpr CGuid IID_IBlockBuffer = {0x8C90B9A7, 0x6DA9, 0x4268, {0x9E, 0xB9, 0xA3, 0xBE, 0xBC, 0x62, 0xF0, 0xF0}};
+inline constexpr CGuid IID_IBlockBuffer = {
+    0x8C90B9A7, 0x6DA9, 0x4268, {0x9E, 0xB9, 0xA3, 0xBE, 0xBC, 0x62, 0xF0, 0xF0}};
 // {35EC4149-ECB6-459D-9E33-1D5E0E6508E0}
-inline constexpr CGuid IID_IBlockBufferHGlobal = {0x35EC4149, 0xECB6, 0x459D, {0x9E, 0x33, 0x1D, 0x5E, 0x0E, 0x65, 0x08, 0xE0}};
+inline constexpr CGuid IID_IBlockBufferHGlobal = {
+    0x35EC4149, 0xECB6, 0x459D, {0x9E, 0x33, 0x1D, 0x5E, 0x0E, 0x65, 0x08, 0xE0}};
 
 // Reference-counted interface root (in-process only).
 class IJUnknown
@@ -313,7 +316,8 @@ class IBlockAllocator : public IJUnknown
 {
 public:
     virtual IBlockBuffer* CreateBufferFromHGlobal(OsGlobalHandle* handle, int kind, bool attach) = 0;
-    virtual IBlockBuffer* CreateBuffer(uint32_t size, bool zero, int kind, const char* file = nullptr, int line = 0) = 0;
+    virtual IBlockBuffer* CreateBuffer(uint32_t size, bool zero, int kind, const char* file = nullptr,
+                                       int line = 0) = 0;
 
 protected:
     ~IBlockAllocator() = default;
@@ -446,20 +450,20 @@ const CBlockBufferPtr& GetEmptyBlockBuffer();
 
 // A new buffer from the module's allocator; empty when there is none.
 // Throws CJException 102 when the block cannot be made.
-void CreateBlockBuffer(CBlockBufferPtr& out, uint32_t size, bool zero, int kind,
-                       const char* file = nullptr, int line = 0);
+void CreateBlockBuffer(CBlockBufferPtr& out, uint32_t size, bool zero, int kind, const char* file = nullptr,
+                       int line = 0);
 // Automatic kind, zero-filled when flags holds keGmemZeroInit. Never throws:
 // a failure gives an empty holder.
-void CreateBlockBufferFlags(CBlockBufferPtr& out, unsigned flags, uint32_t size,
-                            const char* file = nullptr, int line = 0);
+void CreateBlockBufferFlags(CBlockBufferPtr& out, unsigned flags, uint32_t size, const char* file = nullptr,
+                            int line = 0);
 // A buffer over caller-owned memory (keMemExternal). Throws CJException 102.
 void CreateExternalBlockBuffer(CBlockBufferPtr& out, void* address, uint32_t size);
 
 // Non-throwing wrappers: null / nothing on any failure.
-void* LockBlockBuffer(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size,
-                      const char* file = nullptr, int line = 0);
-void UnlockBlockBuffer(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size,
-                       const char* file = nullptr, int line = 0);
+void* LockBlockBuffer(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size, const char* file = nullptr,
+                      int line = 0);
+void UnlockBlockBuffer(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size, const char* file = nullptr,
+                       int line = 0);
 // Clears the holder, then releases the buffer.
 void ReleaseBlockBuffer(CBlockBufferPtr& buffer);
 
@@ -468,15 +472,14 @@ class CBlockLock
 {
 public:
     CBlockLock() noexcept = default;
-    CBlockLock(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size,
-               const char* file = nullptr, int line = 0);
+    CBlockLock(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size, const char* file = nullptr, int line = 0);
     virtual ~CBlockLock();
     CBlockLock(const CBlockLock&) = delete;
     CBlockLock& operator=(const CBlockLock&) = delete;
 
     // Releases any region held, then locks; this on success, null on failure.
-    CBlockLock* Lock(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size,
-                     const char* file = nullptr, int line = 0);
+    CBlockLock* Lock(const CBlockBufferPtr& buffer, uint32_t offset, uint32_t size, const char* file = nullptr,
+                     int line = 0);
     void Unlock();
 
     void* GetAddress() const noexcept { return m_address; }

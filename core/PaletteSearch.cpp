@@ -6,7 +6,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 // Hash terms Tk[i] = (k * i) & 4095; slot = T25[g] ^ T61[r] ^ T42[b].
 constexpr std::array<uint16_t, 256> HashTerms(uint32_t k)
@@ -104,8 +105,8 @@ void CNearestColorCache::Build(SBucket& bucket, int bucketIndex)
     bucket.dirty = false;
 }
 
-uint16_t FindNearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* palette, int count,
-                          int stride, CNearestColorCache* cache)
+uint16_t FindNearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* palette, int count, int stride,
+                          CNearestColorCache* cache)
 {
     if (palette == nullptr || count < 1)
         return 0;

@@ -28,8 +28,7 @@ public:
     void Invalidate();
 
 private:
-    friend uint16_t FindNearestColor(uint8_t, uint8_t, uint8_t, const uint8_t*, int, int,
-                                     CNearestColorCache*);
+    friend uint16_t FindNearestColor(uint8_t, uint8_t, uint8_t, const uint8_t*, int, int, CNearestColorCache*);
 
     struct SCandidate
     {
@@ -60,8 +59,8 @@ private:
 // cache every entry is searched; with one the colour's bucket list is walked
 // until the lower bound exceeds the best distance. A null palette or a count
 // below 1 gives 0.
-uint16_t FindNearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* palette, int count,
-                          int stride, CNearestColorCache* cache = nullptr);
+uint16_t FindNearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* palette, int count, int stride,
+                          CNearestColorCache* cache = nullptr);
 
 // ---- Registered palette caches ----------------------------------------------
 //

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Reported channel ids in memory order.
 constexpr int kIdsColor[] = {keChannelBlue, keChannelGreen, keChannelRed};
@@ -43,6 +44,7 @@ struct SFormatTraits
 
 // One row per code, -1..19, indexed by code + 1.
 constexpr SFormatTraits kFormats[] = {
+    // clang-format off
     // code              name                  bpp  bpc ch  ids        n  stored        alpha  premul indexed grey  +alpha             premultiplied      8-bit            positions
     {keFormatCustom,     "keFormatCustom",      0,   0,  0, nullptr,    0, nullptr,      false, false, false, false, keFormatCustom,    keFormatCustom,    keFormatNone,    kPosNone},
     {keFormatNone,       "keFormatNone",        0,   0,  0, nullptr,    0, nullptr,      false, false, false, false, keFormatNone,      keFormatNone,      keFormatNone,    kPosNone},
@@ -65,6 +67,7 @@ constexpr SFormatTraits kFormats[] = {
     {keFormatBGR_f32,    "keFormatBGR_f32",     96,  32, 3, kIdsColor,  3, kIdsColor,    false, false, false, false, keFormatBGRA_f32,  keFormatBGR_f32,   keFormatBGR,     kPosBGR},
     {keFormatBGRA_f32,   "keFormatBGRA_f32",    128, 32, 4, kIdsColorA, 4, kIdsColorA,   true,  false, false, false, keFormatBGRA_f32,  keFormatBGRxA_f32, keFormatBGRA,    kPosBGRA},
     {keFormatBGRxA_f32,  "keFormatBGRxA_f32",   128, 32, 4, kIdsColorA, 4, kIdsColorA,   true,  true,  false, false, keFormatBGRxA_f32, keFormatBGRxA_f32, keFormatBGRxA,   kPosBGRA},
+    // clang-format on
 };
 
 constexpr int kFirstCode = keFormatCustom;
@@ -81,8 +84,8 @@ static_assert(RowsMatchCodes(), "one trait row per code, in code order");
 static_assert(kFormatCount == keFormatBGRxA_f32 - keFormatCustom + 1, "every code has a row");
 
 // Any code without a row: no bits, no channels, no alpha.
-constexpr SFormatTraits kUnknown = {
-    0, "<unknown", 0, 0, 0, nullptr, 0, nullptr, false, false, false, false, 0, 0, keFormatNone, kPosNone};
+constexpr SFormatTraits kUnknown = {0,     "<unknown", 0,     0, 0, nullptr,      0,       nullptr, false,
+                                    false, false,      false, 0, 0, keFormatNone, kPosNone};
 
 const SFormatTraits& Traits(int code)
 {
@@ -111,6 +114,7 @@ uint32_t ChannelByte(uint32_t color, int id)
 
 }  // namespace
 
+// clang-format off
 int CPixelFormat::BitsPerPixel() const { return Traits(m_code).bitsPerPixel; }
 int CPixelFormat::BitsPerChannel() const { return Traits(m_code).bitsPerChannel; }
 int CPixelFormat::ChannelCount() const { return Traits(m_code).channelCount; }
@@ -120,6 +124,7 @@ bool CPixelFormat::Is16BitPerChannel() const { return Traits(m_code).bitsPerChan
 bool CPixelFormat::IsIndexed() const { return Traits(m_code).indexed; }
 bool CPixelFormat::IsGrey() const { return Traits(m_code).grey; }
 const char* CPixelFormat::GetName() const { return Traits(m_code).name; }
+// clang-format on
 
 void CPixelFormat::GetChannelLayout(int& count, const int*& ids) const
 {
@@ -141,7 +146,9 @@ CPixelFormat CPixelFormat::Premultiplied() const
     return &t == &kUnknown ? *this : CPixelFormat(t.premultipliedForm);
 }
 
+// clang-format off
 CPixelFormat CPixelFormat::To8Bit() const { return Traits(m_code).to8Bit; }
+// clang-format on
 
 int CPixelFormat::ChannelIndex(int channelId) const
 {

@@ -27,8 +27,7 @@ void CopyStoredRows(CRasterImage& image, int channel, const CKitImage& kit, bool
     const uint8_t* bits = kit.GetBits(0);
     for (int i = 0; i < kit.GetHeight(); ++i)
     {
-        const uint8_t* src = alpha ? kit.AlphaGetPointer(0, i)
-                                   : bits + static_cast<size_t>(kit.GetEffWidth()) * i;
+        const uint8_t* src = alpha ? kit.AlphaGetPointer(0, i) : bits + static_cast<size_t>(kit.GetEffWidth()) * i;
         CRowLock lock(image, i);
         std::memcpy(lock.GetPixels(), src, static_cast<size_t>(bytes));
     }

@@ -31,16 +31,16 @@
 
 #include "core/ColorRef.h"
 #include "core/Geometry.h"
+#include "core/ImageReaderSettings.h"
 #include "core/JResult.h"
 #include "core/MemBlock.h"
 #include "core/PixelFormat.h"
-#include "core/ImageReaderSettings.h"
 
 class CRasterImage;
 struct CRowCacheEntry;
 
-constexpr int kImageBandRows = 128;     // rows per band
-constexpr int kImageRowPadPixels = 128; // rows are padded to a multiple of this
+constexpr int kImageBandRows = 128;      // rows per band
+constexpr int kImageRowPadPixels = 128;  // rows are padded to a multiple of this
 constexpr uint32_t kImageBandAlignment = 65536;
 
 // Row-cache modes.
@@ -59,10 +59,10 @@ enum : int
 };
 
 // Built-in palettes (entries 0x00RRGGBB).
-extern const uint32_t TwoColorPalette[2];       // black, white
-extern const uint32_t SixteenColorPalette[16];  // the classic sixteen colours
-extern const uint32_t (&ColorCubePalette)[256]; // 6 x 6 x 6 cube (36 r + 6 g + b), then 40 zeros
-extern const uint32_t (&GreyRampPalette)[256];  // entry i = i, i, i
+extern const uint32_t TwoColorPalette[2];        // black, white
+extern const uint32_t SixteenColorPalette[16];   // the classic sixteen colours
+extern const uint32_t (&ColorCubePalette)[256];  // 6 x 6 x 6 cube (36 r + 6 g + b), then 40 zeros
+extern const uint32_t (&GreyRampPalette)[256];   // entry i = i, i, i
 
 // The built-in palette of a given entry count (2, 16 or 256), else the one
 // of an indexed format's full size; null for other formats.
@@ -143,13 +143,13 @@ struct CImageBand
     CBlockBufferPtr buffer;
     CBlockLock lock;
     int format = keFormatNone;
-    int width = 0;                  // allocated width
+    int width = 0;  // allocated width
     int rows = 0;
-    uint8_t* base = nullptr;        // top row while the band is locked
-    int stride = 0;                 // bytes; negative: rows go downward in memory
+    uint8_t* base = nullptr;  // top row while the band is locked
+    int stride = 0;           // bytes; negative: rows go downward in memory
     int paletteSize = 0;
     const uint32_t* palette = nullptr;
-    int64_t regionOffset = 0;       // region of the buffer holding the rows
+    int64_t regionOffset = 0;  // region of the buffer holding the rows
     int64_t regionSize = 0;
     int lockCount = 0;
 };
@@ -194,7 +194,7 @@ struct CDibInfoHeader
 {
     uint32_t size;
     int32_t width;
-    int32_t height;   // positive: bottom-up rows
+    int32_t height;  // positive: bottom-up rows
     uint16_t planes;
     uint16_t bitCount;
     uint32_t compression;
@@ -211,8 +211,7 @@ class CRasterImage
 public:
     // Row converter of a view: load (image, view buffer, stored pixels of the
     // span, pixel count); store (image, stored pixels, view buffer, count).
-    using RowConverterFn = void (*)(const CRasterImage& image, uint8_t* dst, const uint8_t* src,
-                                    int count);
+    using RowConverterFn = void (*)(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int count);
 
     // ---- Construction, sharing, release (RasterImageShare.cpp) -------------
 
@@ -274,13 +273,11 @@ public:
     // Copies the stored pixels of a rectangle of the source into a rectangle
     // of this image (both relative to the views' top-left, equal sizes).
     // 101 when either rectangle is not inside its view.
-    CJResult CopyRectFrom(const CRasterImage& source, const CIntRect& sourceRect,
-                          const CIntRect& destRect);
+    CJResult CopyRectFrom(const CRasterImage& source, const CIntRect& sourceRect, const CIntRect& destRect);
     // Wraps caller-owned pixels (top row first, stride > 0 and at least one
     // row of pixels) without copying. A non-empty sub-rectangle, clipped to
     // the pixels, becomes the view. Indexed formats get the built-in palette.
-    CJResult Attach(int width, int height, void* pixels, int stride, int format,
-                    const CIntRect* subRect = nullptr);
+    CJResult Attach(int width, int height, void* pixels, int stride, int format, const CIntRect* subRect = nullptr);
     // A new image holding a copy of the described rows (indexed formats with
     // the descriptor's palette). 101 for format 0 or -1, a non-positive size,
     // or null pixels or stride 0.
@@ -305,11 +302,10 @@ public:
     // rectangle of a device context (an HDC), band by band with
     // StretchDIBits. 110 without an image or for a stored format other than
     // Index1, Index4, Index8, Grey, BGR or BGRA; 101 for an empty rectangle.
-    CJResult Draw(void* deviceContext, const CIntRect& dest, const CIntRect& source,
-                  uint32_t rasterOp) const;
+    CJResult Draw(void* deviceContext, const CIntRect& dest, const CIntRect& source, uint32_t rasterOp) const;
     // Draw with SRCCOPY; a width or height of 0 means the view's.
-    CJResult DrawCopy(void* deviceContext, int destX, int destY, int destWidth, int destHeight,
-                      int sourceX, int sourceY, int sourceWidth, int sourceHeight) const;
+    CJResult DrawCopy(void* deviceContext, int destX, int destY, int destWidth, int destHeight, int sourceX,
+                      int sourceY, int sourceWidth, int sourceHeight) const;
 #endif
 
     // ---- Bands (RasterImageBands.cpp) ---------------------------------------
@@ -350,7 +346,10 @@ public:
     // a fresh cache; the previous cache is flushed first. 101 for a bad mode,
     // 102 when the cache cannot be allocated (the old one then stays).
     CJResult SetRowCache(RowConverterFn load, RowConverterFn store, int mode);
-    void SetRowCacheMode(int mode) { m_rowCacheMode = mode; }
+    void SetRowCacheMode(int mode)
+    {
+        m_rowCacheMode = mode;
+    }
     // Writes every cached row back and frees the spare buffer.
     void FlushRowCache() const;
     // Presents rows in a related format; 0 or the stored format returns to
@@ -363,37 +362,100 @@ public:
 
     // ---- State ----------------------------------------------------------------
 
-    int GetWidth() const { return m_viewRect.right - m_viewRect.left; }
-    int GetHeight() const { return m_viewRect.bottom - m_viewRect.top; }
-    const CIntRect& GetViewRect() const { return m_viewRect; }
-    int GetOriginX() const { return m_originX; }
-    int GetOriginY() const { return m_originY; }
+    int GetWidth() const
+    {
+        return m_viewRect.right - m_viewRect.left;
+    }
+    int GetHeight() const
+    {
+        return m_viewRect.bottom - m_viewRect.top;
+    }
+    const CIntRect& GetViewRect() const
+    {
+        return m_viewRect;
+    }
+    int GetOriginX() const
+    {
+        return m_originX;
+    }
+    int GetOriginY() const
+    {
+        return m_originY;
+    }
     // Moves the view rectangle to (left, top), keeping its size and origin.
     void MoveViewTo(int left, int top);
 
-    int GetStoredFormat() const { return m_storage.storedFormat; }
-    int GetViewFormat() const { return m_viewFormat; }
-    int GetBitsPerPixel() const { return m_bitsPerPixel; }  // of the stored format
-    int GetPaletteSize() const { return m_storage.paletteSize; }
-    const uint32_t* GetPalette() const { return m_storage.palette.Get(); }
+    int GetStoredFormat() const
+    {
+        return m_storage.storedFormat;
+    }
+    int GetViewFormat() const
+    {
+        return m_viewFormat;
+    }
+    int GetBitsPerPixel() const
+    {
+        return m_bitsPerPixel;
+    }  // of the stored format
+    int GetPaletteSize() const
+    {
+        return m_storage.paletteSize;
+    }
+    const uint32_t* GetPalette() const
+    {
+        return m_storage.palette.Get();
+    }
     // 256 and the grey ramp for the Grey and GreyA view formats, else the
     // image's palette.
     int GetEffectivePaletteSize() const;
     const uint32_t* GetEffectivePalette() const;
 
-    int GetChannelView() const { return m_channelView; }
-    int GetChannelByteOffset() const { return m_channelByteOffset; }
-    int GetRowCacheMode() const { return m_rowCacheMode; }
-    bool HasRowCache() const { return m_rowCache != nullptr; }
-    RowConverterFn GetRowLoad() const { return m_rowLoad; }
-    RowConverterFn GetRowStore() const { return m_rowStore; }
+    int GetChannelView() const
+    {
+        return m_channelView;
+    }
+    int GetChannelByteOffset() const
+    {
+        return m_channelByteOffset;
+    }
+    int GetRowCacheMode() const
+    {
+        return m_rowCacheMode;
+    }
+    bool HasRowCache() const
+    {
+        return m_rowCache != nullptr;
+    }
+    RowConverterFn GetRowLoad() const
+    {
+        return m_rowLoad;
+    }
+    RowConverterFn GetRowStore() const
+    {
+        return m_rowStore;
+    }
 
-    const CImageStorage& GetStorage() const { return m_storage; }
-    int GetBandCount() const { return m_storage.bandCount; }
-    int GetAllocatedWidth() const { return m_storage.allocatedWidth; }
-    int GetAllocatedHeight() const { return m_storage.allocatedHeight; }
+    const CImageStorage& GetStorage() const
+    {
+        return m_storage;
+    }
+    int GetBandCount() const
+    {
+        return m_storage.bandCount;
+    }
+    int GetAllocatedWidth() const
+    {
+        return m_storage.allocatedWidth;
+    }
+    int GetAllocatedHeight() const
+    {
+        return m_storage.allocatedHeight;
+    }
     // Holders of the row table (0 for an empty image).
-    int GetShareCount() const { return m_rowTable.GetRefCount(); }
+    int GetShareCount() const
+    {
+        return m_rowTable.GetRefCount();
+    }
 
 private:
     // Flushes and frees the row cache and drops the converters.

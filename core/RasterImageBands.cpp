@@ -63,8 +63,8 @@ CJResult CRasterImage::LockBand(const CBandPosition& position, CBandDescriptor* 
     descriptor->format = band.format;
     descriptor->width = rect.Width();
     descriptor->height = rect.Height();
-    descriptor->pixels = band.base + static_cast<ptrdiff_t>(rowInBand) * band.stride
-                         + static_cast<ptrdiff_t>(static_cast<int64_t>(m_originX) * m_bitsPerPixel / 8);
+    descriptor->pixels = band.base + static_cast<ptrdiff_t>(rowInBand) * band.stride +
+                         static_cast<ptrdiff_t>(static_cast<int64_t>(m_originX) * m_bitsPerPixel / 8);
     descriptor->stride = band.stride;
     if (CPixelFormat(m_viewFormat).IsIndexed())
     {
@@ -112,8 +112,7 @@ bool CRasterImage::LockBandMemory(CImageBand& band)
             return false;
         uint8_t* address = static_cast<uint8_t*>(band.lock.GetAddress());
         // The top row: for bottom-up rows the last row in memory order.
-        band.base = band.stride < 0 ? address - static_cast<ptrdiff_t>(band.stride) * (band.rows - 1)
-                                    : address;
+        band.base = band.stride < 0 ? address - static_cast<ptrdiff_t>(band.stride) * (band.rows - 1) : address;
     }
     if (band.base == nullptr)
         return false;

@@ -86,8 +86,7 @@ static CJResult CopyBands(CRasterImage& dest, const CRasterImage& source, const 
 // Row by row through row locks (view formats, channel views). Images that
 // share storage are copied with overlap-safe moves, rows ordered so that no
 // source row is overwritten before it is read.
-static CJResult CopyRows(CRasterImage& dest, const CRasterImage& source, const CRowBytes& row,
-                         bool bottomUp)
+static CJResult CopyRows(CRasterImage& dest, const CRasterImage& source, const CRowBytes& row, bool bottomUp)
 {
     const int height = dest.GetHeight();
     for (int i = 0; i < height; ++i)
@@ -116,16 +115,15 @@ CJResult CopyImagePixels(CRasterImage& dest, const CRasterImage& source)
 {
     const int width = dest.GetWidth();
     const int height = dest.GetHeight();
-    if (!dest.HasPixels() || !source.HasPixels() || width <= 0 || height <= 0
-        || width != source.GetWidth() || height != source.GetHeight()
-        || dest.GetViewFormat() != source.GetViewFormat())
+    if (!dest.HasPixels() || !source.HasPixels() || width <= 0 || height <= 0 || width != source.GetWidth() ||
+        height != source.GetHeight() || dest.GetViewFormat() != source.GetViewFormat())
         return CJResult(keErrInvalidArgument);
     const CRowBytes row = MeasureRow(dest.GetViewFormat(), width);
     const int stored = dest.GetStoredFormat();
     const bool shared = dest.GetStorage().bands.Get() == source.GetStorage().bands.Get();
-    if (!shared && stored == source.GetStoredFormat() && stored == dest.GetViewFormat()
-        && stored == source.GetViewFormat() && dest.GetChannelView() == keChannelViewNone
-        && source.GetChannelView() == keChannelViewNone)
+    if (!shared && stored == source.GetStoredFormat() && stored == dest.GetViewFormat() &&
+        stored == source.GetViewFormat() && dest.GetChannelView() == keChannelViewNone &&
+        source.GetChannelView() == keChannelViewNone)
         return CopyBands(dest, source, row);
     return CopyRows(dest, source, row, shared && dest.GetOriginY() > source.GetOriginY());
 }

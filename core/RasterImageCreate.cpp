@@ -28,8 +28,8 @@ bool ComputeBandLayout(int width, int height, int bits, CBandLayout* layout)
         return false;
     const int64_t rounded = (bandBytes + kImageBandAlignment - 1) / kImageBandAlignment * kImageBandAlignment;
     const int64_t bandCount = (static_cast<int64_t>(height) + kImageBandRows - 1) / kImageBandRows;
-    if (static_cast<uint64_t>(rounded) * static_cast<uint64_t>(bandCount) > SIZE_MAX
-        || static_cast<uint64_t>(height) > SIZE_MAX / sizeof(uint8_t*))
+    if (static_cast<uint64_t>(rounded) * static_cast<uint64_t>(bandCount) > SIZE_MAX ||
+        static_cast<uint64_t>(height) > SIZE_MAX / sizeof(uint8_t*))
         return false;
     layout->stride = -static_cast<int>(rowBytes);
     layout->bandBytes = static_cast<uint32_t>(rounded);
@@ -83,25 +83,24 @@ bool LockBandsAndFillRows(CImageStorage& storage, uint8_t** rows)
     return true;
 }
 
-CJResult CreateWithDefault(CRasterImage& image, int width, int height, int format,
-                           const CColorRef* fill, const CColorRef& fallback)
+CJResult CreateWithDefault(CRasterImage& image, int width, int height, int format, const CColorRef* fill,
+                           const CColorRef& fallback)
 {
-    if (image.HasPixels() && image.GetViewFormat() == format && image.GetWidth() == width
-        && image.GetHeight() == height)
+    if (image.HasPixels() && image.GetViewFormat() == format && image.GetWidth() == width &&
+        image.GetHeight() == height)
         return image.Fill(fill != nullptr ? *fill : fallback);
     // A fresh zero-filled image already holds each fallback colour.
     return image.Create(width, height, format, fill);
 }
 }  // namespace
 
-CJResult CRasterImage::Create(int width, int height, int format, const CColorRef* fill,
-                              const uint32_t* palette, int paletteSize)
+CJResult CRasterImage::Create(int width, int height, int format, const CColorRef* fill, const uint32_t* palette,
+                              int paletteSize)
 {
     Free();
     const int bits = CPixelFormat(format).BitsPerPixel();
     CBandLayout layout;
-    if (!IsImageFormat(format) || width <= 0 || height <= 0
-        || !ComputeBandLayout(width, height, bits, &layout))
+    if (!IsImageFormat(format) || width <= 0 || height <= 0 || !ComputeBandLayout(width, height, bits, &layout))
         return CJResult(keErrInvalidArgument);
     if (!GetBlockAllocator())
         return CJResult(keErrOutOfMemory);
@@ -206,12 +205,11 @@ CJResult CRasterImage::CopyFrom(const CRasterImage& source)
     return result;
 }
 
-CJResult CRasterImage::CopyRectFrom(const CRasterImage& source, const CIntRect& sourceRect,
-                                    const CIntRect& destRect)
+CJResult CRasterImage::CopyRectFrom(const CRasterImage& source, const CIntRect& sourceRect, const CIntRect& destRect)
 {
     const auto inside = [](const CIntRect& r, const CRasterImage& image) {
-        return !r.IsEmpty() && r.left >= 0 && r.top >= 0 && r.right <= image.GetWidth()
-               && r.bottom <= image.GetHeight();
+        return !r.IsEmpty() && r.left >= 0 && r.top >= 0 && r.right <= image.GetWidth() &&
+               r.bottom <= image.GetHeight();
     };
     if (!inside(sourceRect, source) || !inside(destRect, *this))
         return CJResult(keErrInvalidArgument);
@@ -223,21 +221,20 @@ CJResult CRasterImage::CopyRectFrom(const CRasterImage& source, const CIntRect& 
                                             sv.left + sourceRect.right, sv.top + sourceRect.bottom);
     if (!result.IsEmpty())
         return result;
-    result = destView.CreateView(*this, dv.left + destRect.left, dv.top + destRect.top,
-                                 dv.left + destRect.right, dv.top + destRect.bottom);
+    result = destView.CreateView(*this, dv.left + destRect.left, dv.top + destRect.top, dv.left + destRect.right,
+                                 dv.top + destRect.bottom);
     if (!result.IsEmpty())
         return result;
     return CopyImagePixels(destView, sourceView);
 }
 
-CJResult CRasterImage::Attach(int width, int height, void* pixels, int stride, int format,
-                              const CIntRect* subRect)
+CJResult CRasterImage::Attach(int width, int height, void* pixels, int stride, int format, const CIntRect* subRect)
 {
     Free();
     const int bits = CPixelFormat(format).BitsPerPixel();
     const int64_t rowBytes = (static_cast<int64_t>(bits) * width + 7) / 8;
-    if (!IsImageFormat(format) || width <= 0 || height <= 0 || pixels == nullptr || stride <= 0
-        || stride < rowBytes || static_cast<int64_t>(stride) * kImageBandRows > UINT32_MAX)
+    if (!IsImageFormat(format) || width <= 0 || height <= 0 || pixels == nullptr || stride <= 0 || stride < rowBytes ||
+        static_cast<int64_t>(stride) * kImageBandRows > UINT32_MAX)
         return CJResult(keErrInvalidArgument);
     CIntRect view = {0, 0, width, height};
     if (subRect != nullptr && !subRect->IsEmpty())
@@ -297,8 +294,8 @@ CJResult CRasterImage::Attach(int width, int height, void* pixels, int stride, i
 
 CJResult CRasterImage::CreateFromPixels(const CBandDescriptor& pixels)
 {
-    if (pixels.format == keFormatNone || pixels.format == keFormatCustom || pixels.width <= 0
-        || pixels.height <= 0 || pixels.pixels == nullptr || pixels.stride == 0)
+    if (pixels.format == keFormatNone || pixels.format == keFormatCustom || pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.pixels == nullptr || pixels.stride == 0)
         return CJResult(keErrInvalidArgument);
     const bool indexed = CPixelFormat(pixels.format).IsIndexed();
     const uint32_t* palette = indexed ? pixels.palette : nullptr;
@@ -306,8 +303,7 @@ CJResult CRasterImage::CreateFromPixels(const CBandDescriptor& pixels)
     CJResult result = Create(pixels.width, pixels.height, pixels.format, nullptr, palette, paletteSize);
     if (!result.IsEmpty())
         return result;
-    const size_t rowBytes =
-        static_cast<size_t>((static_cast<int64_t>(m_bitsPerPixel) * pixels.width + 7) / 8);
+    const size_t rowBytes = static_cast<size_t>((static_cast<int64_t>(m_bitsPerPixel) * pixels.width + 7) / 8);
     for (int y = 0; y < pixels.height; ++y)
     {
         uint8_t* row = nullptr;

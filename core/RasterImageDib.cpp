@@ -17,12 +17,8 @@ struct CDibFormatRow
 };
 
 constexpr CDibFormatRow kDibFormatRows[] = {
-    {1, keFormatIndex1, keFormatNone},
-    {4, keFormatIndex4, keFormatNone},
-    {8, keFormatIndex8, keFormatGrey},
-    {16, keFormatIndex8A, keFormatGreyA},
-    {24, keFormatBGR, keFormatNone},
-    {32, keFormatBGRA, keFormatNone},
+    {1, keFormatIndex1, keFormatNone},    {4, keFormatIndex4, keFormatNone}, {8, keFormatIndex8, keFormatGrey},
+    {16, keFormatIndex8A, keFormatGreyA}, {24, keFormatBGR, keFormatNone},   {32, keFormatBGRA, keFormatNone},
     {0, keFormatNone, keFormatNone},
 };
 
@@ -56,8 +52,8 @@ CJResult CRasterImage::CreateFromDIB(const void* dib, int format, size_t dibSize
         if (row->bitCount == 0)
             return CJResult(keErrInvalidArgument);
         format = row->format;
-        if (row->greyFormat != keFormatNone && tableRoom >= sizeof GreyRampPalette
-            && std::memcmp(table, GreyRampPalette, sizeof GreyRampPalette) == 0)
+        if (row->greyFormat != keFormatNone && tableRoom >= sizeof GreyRampPalette &&
+            std::memcmp(table, GreyRampPalette, sizeof GreyRampPalette) == 0)
             format = row->greyFormat;
     }
     else if (format < keFormatIndex1 || format > keFormatBGRxA_u16)

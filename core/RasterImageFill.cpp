@@ -65,9 +65,7 @@ CJResult BuildPattern(const CRasterImage& image, const CColorRef& color, CFillPa
         b[3] = static_cast<uint8_t>(word >> 24);
         return CJResult();
     }
-    case keFormatGrey_u16:
-        Put16(b, color.GetGrey16());
-        return CJResult();
+    case keFormatGrey_u16: Put16(b, color.GetGrey16()); return CJResult();
     case keFormatGreyA_u16:
         Put16(b, color.GetGrey16());
         Put16(b + 2, color.GetAlpha16());

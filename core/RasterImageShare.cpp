@@ -103,8 +103,7 @@ CJResult CRasterImage::ShareFrom(const CRasterImage& source)
     return CJResult();
 }
 
-CJResult CRasterImage::CreateView(const CRasterImage& source, int left, int top, int right,
-                                  int bottom)
+CJResult CRasterImage::CreateView(const CRasterImage& source, int left, int top, int right, int bottom)
 {
     const CIntRect wanted = {left, top, right, bottom};
     CIntRect clipped = {0, 0, 0, 0};

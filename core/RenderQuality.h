@@ -23,7 +23,7 @@ enum : int
     keFillEvenOdd = 1,
 };
 
-constexpr int kMaxAntialias = 8;      // supersampling factor per axis
+constexpr int kMaxAntialias = 8;  // supersampling factor per axis
 constexpr int kFixedConeAntialias = 4;
 
 class CRenderQuality
@@ -34,8 +34,8 @@ public:
     int32_t option = 1;                 // thin-line stroking allowed when not 0
     double flatness = 0.05;             // curve flatness for flattening and stroking
     int32_t fillRule = keFillNonZero;
-    int32_t glyphBitmaps = 1;           // text may be drawn from glyph bitmaps when not 0
-    int32_t bitmapLimit = 1000000;      // largest glyph bitmap in bytes; 0 means 0x100000
+    int32_t glyphBitmaps = 1;       // text may be drawn from glyph bitmaps when not 0
+    int32_t bitmapLimit = 1000000;  // largest glyph bitmap in bytes; 0 means 0x100000
 
     // Clamps the level to 1..8; with the fixed-cone filter stores 4 whatever
     // is asked. Returns the old level.
@@ -44,6 +44,16 @@ public:
     // Returns the old filter.
     int SetResolveFilter(int filter);
 
-    double SetFlatness(double value) { const double old = flatness; flatness = value; return old; }
-    int SetFillRule(int rule) { const int old = fillRule; fillRule = rule; return old; }
+    double SetFlatness(double value)
+    {
+        const double old = flatness;
+        flatness = value;
+        return old;
+    }
+    int SetFillRule(int rule)
+    {
+        const int old = fillRule;
+        fillRule = rule;
+        return old;
+    }
 };

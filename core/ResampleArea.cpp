@@ -51,8 +51,8 @@ void AreaRow(void* out, const uint32_t* acc, const int* table, int stride, int c
 }
 
 template <int C, class T>
-void SupersampleRow(void* out, const void* const* rows, const int* xoff, const int* samples, int n,
-                    uint32_t multiplier, int count)
+void SupersampleRow(void* out, const void* const* rows, const int* xoff, const int* samples, int n, uint32_t multiplier,
+                    int count)
 {
     T* d = static_cast<T*>(out);
     for (int i = 0; i < count; ++i, d += C)
@@ -116,43 +116,35 @@ void AreaRow_C4_16(void* o, const uint32_t* a, const int* t, int s, int n)
     AreaRow<4, uint16_t>(o, a, t, s, n);
 }
 
-void SupersampleRow_C1_8(void* o, const void* const* r, const int* x, const int* s, int n,
-                         uint32_t m, int c)
+void SupersampleRow_C1_8(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<1, uint8_t>(o, r, x, s, n, m, c);
 }
-void SupersampleRow_C2_8(void* o, const void* const* r, const int* x, const int* s, int n,
-                         uint32_t m, int c)
+void SupersampleRow_C2_8(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<2, uint8_t>(o, r, x, s, n, m, c);
 }
-void SupersampleRow_C3_8(void* o, const void* const* r, const int* x, const int* s, int n,
-                         uint32_t m, int c)
+void SupersampleRow_C3_8(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<3, uint8_t>(o, r, x, s, n, m, c);
 }
-void SupersampleRow_C4_8(void* o, const void* const* r, const int* x, const int* s, int n,
-                         uint32_t m, int c)
+void SupersampleRow_C4_8(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<4, uint8_t>(o, r, x, s, n, m, c);
 }
-void SupersampleRow_C1_16(void* o, const void* const* r, const int* x, const int* s, int n,
-                          uint32_t m, int c)
+void SupersampleRow_C1_16(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<1, uint16_t>(o, r, x, s, n, m, c);
 }
-void SupersampleRow_C2_16(void* o, const void* const* r, const int* x, const int* s, int n,
-                          uint32_t m, int c)
+void SupersampleRow_C2_16(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<2, uint16_t>(o, r, x, s, n, m, c);
 }
-void SupersampleRow_C3_16(void* o, const void* const* r, const int* x, const int* s, int n,
-                          uint32_t m, int c)
+void SupersampleRow_C3_16(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<3, uint16_t>(o, r, x, s, n, m, c);
 }
-void SupersampleRow_C4_16(void* o, const void* const* r, const int* x, const int* s, int n,
-                          uint32_t m, int c)
+void SupersampleRow_C4_16(void* o, const void* const* r, const int* x, const int* s, int n, uint32_t m, int c)
 {
     SupersampleRow<4, uint16_t>(o, r, x, s, n, m, c);
 }
@@ -225,9 +217,8 @@ int RunArea(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect,
     const int dstH = dstRect.Height();
     const double areaW = a.x1 - a.x0;
     const double areaH = a.y1 - a.y0;
-    if (NearlyEqual(dstW, areaW) && NearlyEqual(dstH, areaH) && NearlyEqual(a.x0, p.left)
-        && NearlyEqual(a.y0, p.top)
-        && p.Width() == dstW && p.Height() == dstH)
+    if (NearlyEqual(dstW, areaW) && NearlyEqual(dstH, areaH) && NearlyEqual(a.x0, p.left) && NearlyEqual(a.y0, p.top) &&
+        p.Width() == dstW && p.Height() == dstH)
     {
         return CopyImageRect(dst, dstRect, src, p) ? 0 : keErrInvalidArgument;
     }
@@ -235,10 +226,8 @@ int RunArea(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect,
 
     int hStride = 0;
     int vStride = 0;
-    std::unique_ptr<int[]> hTable(
-        BuildAreaWeights(&hStride, dstW, a.x0, a.x1, p.left, kAreaWeightScale));
-    std::unique_ptr<int[]> vTable(
-        BuildAreaWeights(&vStride, dstH, a.y0, a.y1, 0, kAreaWeightScale));
+    std::unique_ptr<int[]> hTable(BuildAreaWeights(&hStride, dstW, a.x0, a.x1, p.left, kAreaWeightScale));
+    std::unique_ptr<int[]> vTable(BuildAreaWeights(&vStride, dstH, a.y0, a.y1, 0, kAreaWeightScale));
     const size_t accCount = static_cast<size_t>(c) * static_cast<size_t>(pw);
     std::unique_ptr<uint32_t[]> acc(new (std::nothrow) uint32_t[accCount]);
     if (!hTable || !vTable || !acc)
@@ -264,8 +253,7 @@ int RunArea(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect,
             CTakenRow row(source, v[0] + k, p.left, pw);
             if (row.Pixels() == nullptr)
                 return keErrOutOfMemory;
-            accumulate(acc.get(), row.Pixels(), static_cast<int>(accCount),
-                       static_cast<uint32_t>(v[2 + k]));
+            accumulate(acc.get(), row.Pixels(), static_cast<int>(accCount), static_cast<uint32_t>(v[2 + k]));
         }
         for (size_t j = 0; j < accCount; ++j)
             acc[j] >>= 16;
@@ -277,8 +265,8 @@ int RunArea(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect,
     return 0;
 }
 
-int RunSupersample(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect,
-                   CDoubleRect a, int requested, CProgressTracker* progress)
+int RunSupersample(CRasterImage& dst, const CRasterImage& src, const CIntRect& dstRect, CDoubleRect a, int requested,
+                   CProgressTracker* progress)
 {
     const CPixelFormat format(src.GetViewFormat());
     if (dst.GetViewFormat() != format.Code() || format.IsIndexed())
@@ -323,8 +311,7 @@ int RunSupersample(CRasterImage& dst, const CRasterImage& src, const CIntRect& d
         n = total;
     const int spacing = total / n;
     std::unique_ptr<int[]> samples(new (std::nothrow) int[2 * static_cast<size_t>(n)]);
-    std::unique_ptr<const void*[]> rowPtrs(
-        new (std::nothrow) const void*[static_cast<size_t>(blockRows)]);
+    std::unique_ptr<const void*[]> rowPtrs(new (std::nothrow) const void*[static_cast<size_t>(blockRows)]);
     if (!samples || !rowPtrs)
         return keErrOutOfMemory;
     for (int k = 0; k < n; ++k)
@@ -344,23 +331,22 @@ int RunSupersample(CRasterImage& dst, const CRasterImage& src, const CIntRect& d
         CRowLockSet locks(src, y0);
         locks.Lock(blockRows, rowPtrs.get());
         CImageRowLock out(dst, dstRect.top + j, dstRect.left, dstW);
-        rows->supersample(out.Pixels(), rowPtrs.get(), xoff.get(), samples.get(), n, multiplier,
-                          dstW);
+        rows->supersample(out.Pixels(), rowPtrs.get(), xoff.get(), samples.get(), n, multiplier, dstW);
     }
     return 0;
 }
 }  // namespace
 
-int ResampleArea(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                 const CDoubleRect* area, CProgressTracker* progress)
+int ResampleArea(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect, const CDoubleRect* area,
+                 CProgressTracker* progress)
 {
     if (!ResampleArgumentsValid(dst, src, dstRect, area))
         return keErrInvalidArgument;
     return RunArea(*dst, *src, *dstRect, *area, progress);
 }
 
-int ResampleSupersample(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                        const CDoubleRect* area, int samples, CProgressTracker* progress)
+int ResampleSupersample(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect, const CDoubleRect* area,
+                        int samples, CProgressTracker* progress)
 {
     if (!ResampleArgumentsValid(dst, src, dstRect, area))
         return keErrInvalidArgument;

@@ -151,8 +151,8 @@ void BicubicMergeRow_C4_16(void* d, const int16_t* const* p, int n, int16_t* t)
     MergeRow16<4>(d, p, n, t);
 }
 
-void BicubicRow_Portable(int16_t* out, const int16_t* const* planes, const int* columns,
-                         const int16_t* fractions, BicubicWeightRow weights, int count)
+void BicubicRow_Portable(int16_t* out, const int16_t* const* planes, const int* columns, const int16_t* fractions,
+                         BicubicWeightRow weights, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -173,19 +173,15 @@ BicubicRowFn GetBicubicRowFn(int mode)
 {
     switch (mode)
     {
-    case keRowFnPortable:
-        return BicubicRow_Portable;
-    case keRowFnMMX:
-        return BicubicRow_Mmx;
-    case keRowFnAuto:
-        return IsMmxUsable() ? BicubicRow_Mmx : BicubicRow_Portable;
-    default:
-        return nullptr;
+    case keRowFnPortable: return BicubicRow_Portable;
+    case keRowFnMMX: return BicubicRow_Mmx;
+    case keRowFnAuto: return IsMmxUsable() ? BicubicRow_Mmx : BicubicRow_Portable;
+    default: return nullptr;
     }
 }
 
-void BicubicRow(int16_t* out, const int16_t* const* planes, const int* columns,
-                const int16_t* fractions, BicubicWeightRow weights, int count)
+void BicubicRow(int16_t* out, const int16_t* const* planes, const int* columns, const int16_t* fractions,
+                BicubicWeightRow weights, int count)
 {
     GetBicubicRowFn(keRowFnAuto)(out, planes, columns, fractions, weights, count);
 }
@@ -280,8 +276,8 @@ void BicubicSourceRows(int y, int srcH, int rows[4])
 }
 }  // namespace
 
-int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const CIntRect* rect,
-                    const CDoubleRect* area, CProgressTracker* progress, int lookupMode)
+int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const CIntRect* rect, const CDoubleRect* area,
+                    CProgressTracker* progress, int lookupMode)
 {
     const BicubicRowFn tapSum = GetBicubicRowFn(lookupMode);
     if (tapSum == nullptr || !ResampleArgumentsValid(dstImage, srcImage, rect, area))
@@ -356,8 +352,8 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
             int16_t* split[4];
             for (int ch = 0; ch < c; ++ch)
                 split[ch] = buffers.plane[ii][ch] + leadMissing;
-            rows->split(split, taken[ii] + static_cast<ptrdiff_t>(splitColumn) * pixelBytes,
-                        splitCount, buffers.temp.get());
+            rows->split(split, taken[ii] + static_cast<ptrdiff_t>(splitColumn) * pixelBytes, splitCount,
+                        buffers.temp.get());
             for (int ch = 0; ch < c; ++ch)
             {
                 int16_t* plane = buffers.plane[ii][ch];
@@ -370,10 +366,9 @@ int ResampleBicubic(CRasterImage* dstImage, const CRasterImage* srcImage, const 
         }
         for (int ch = 0; ch < c; ++ch)
         {
-            const int16_t* const taps[4] = {buffers.plane[0][ch], buffers.plane[1][ch],
-                                            buffers.plane[2][ch], buffers.plane[3][ch]};
-            tapSum(buffers.result[ch], taps, buffers.columns.get(), buffers.fractions.get(),
-                   table.w[fy], dstW);
+            const int16_t* const taps[4] = {buffers.plane[0][ch], buffers.plane[1][ch], buffers.plane[2][ch],
+                                            buffers.plane[3][ch]};
+            tapSum(buffers.result[ch], taps, buffers.columns.get(), buffers.fractions.get(), table.w[fy], dstW);
         }
         CTakenRow out(target, dstRect.top + i, dstRect.left, dstW);
         if (out.Pixels() == nullptr)

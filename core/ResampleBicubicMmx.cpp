@@ -8,8 +8,8 @@
 
 #include "core/ResampleKernels.h"
 
-void BicubicRow_Mmx(int16_t* out, const int16_t* const* planes, const int* columns,
-                    const int16_t* fractions, BicubicWeightRow weights, int count)
+void BicubicRow_Mmx(int16_t* out, const int16_t* const* planes, const int* columns, const int16_t* fractions,
+                    BicubicWeightRow weights, int count)
 {
     const int16_t* p0 = planes[0];
     const int16_t* p1 = planes[1];

@@ -15,8 +15,8 @@
 namespace
 {
 template <int C, class T>
-void BilinearRow(void* out, const void* row0, const void* row1, const int* columns,
-                 const uint8_t* fractions, BilinearWeightRow weights, int count)
+void BilinearRow(void* out, const void* row0, const void* row1, const int* columns, const uint8_t* fractions,
+                 BilinearWeightRow weights, int count)
 {
     T* d = static_cast<T*>(out);
     const T* r0 = static_cast<const T*>(row0);
@@ -28,10 +28,9 @@ void BilinearRow(void* out, const void* row0, const void* row1, const int* colum
         const int x1 = columns[2 * i + 1] * C;
         for (int ch = 0; ch < C; ++ch)
         {
-            const uint32_t v = w[0] * static_cast<uint32_t>(r0[x0 + ch])
-                               + w[1] * static_cast<uint32_t>(r0[x1 + ch])
-                               + w[2] * static_cast<uint32_t>(r1[x0 + ch])
-                               + w[3] * static_cast<uint32_t>(r1[x1 + ch]) + 128u;
+            const uint32_t v = w[0] * static_cast<uint32_t>(r0[x0 + ch]) + w[1] * static_cast<uint32_t>(r0[x1 + ch]) +
+                               w[2] * static_cast<uint32_t>(r1[x0 + ch]) + w[3] * static_cast<uint32_t>(r1[x1 + ch]) +
+                               128u;
             d[ch] = static_cast<T>(v >> 8);
         }
     }
@@ -40,43 +39,39 @@ void BilinearRow(void* out, const void* row0, const void* row1, const int* colum
 
 // ---- Named members ------------------------------------------------------------
 
-void BilinearRow_C1_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C1_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w, int n)
 {
     BilinearRow<1, uint8_t>(o, a, b, x, f, w, n);
 }
-void BilinearRow_C2_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C2_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w, int n)
 {
     BilinearRow<2, uint8_t>(o, a, b, x, f, w, n);
 }
-void BilinearRow_C3_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C3_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w, int n)
 {
     BilinearRow<3, uint8_t>(o, a, b, x, f, w, n);
 }
-void BilinearRow_C4_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C4_8(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w, int n)
 {
     BilinearRow<4, uint8_t>(o, a, b, x, f, w, n);
 }
-void BilinearRow_C1_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C1_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w,
+                       int n)
 {
     BilinearRow<1, uint16_t>(o, a, b, x, f, w, n);
 }
-void BilinearRow_C2_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C2_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w,
+                       int n)
 {
     BilinearRow<2, uint16_t>(o, a, b, x, f, w, n);
 }
-void BilinearRow_C3_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C3_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w,
+                       int n)
 {
     BilinearRow<3, uint16_t>(o, a, b, x, f, w, n);
 }
-void BilinearRow_C4_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f,
-                       BilinearWeightRow w, int n)
+void BilinearRow_C4_16(void* o, const void* a, const void* b, const int* x, const uint8_t* f, BilinearWeightRow w,
+                       int n)
 {
     BilinearRow<4, uint16_t>(o, a, b, x, f, w, n);
 }
@@ -84,15 +79,9 @@ void BilinearRow_C4_16(void* o, const void* a, const void* b, const int* x, cons
 // ---- Table ------------------------------------------------------------------------
 
 constexpr CBilinearRowEntry BilinearRowTable[] = {
-    {1, 8, BilinearRow_C1_8},
-    {2, 8, BilinearRow_C2_8},
-    {3, 8, BilinearRow_C3_8},
-    {4, 8, BilinearRow_C4_8},
-    {1, 16, BilinearRow_C1_16},
-    {2, 16, BilinearRow_C2_16},
-    {3, 16, BilinearRow_C3_16},
-    {4, 16, BilinearRow_C4_16},
-    {0, 0, nullptr},
+    {1, 8, BilinearRow_C1_8},   {2, 8, BilinearRow_C2_8},   {3, 8, BilinearRow_C3_8},
+    {4, 8, BilinearRow_C4_8},   {1, 16, BilinearRow_C1_16}, {2, 16, BilinearRow_C2_16},
+    {3, 16, BilinearRow_C3_16}, {4, 16, BilinearRow_C4_16}, {0, 0, nullptr},
 };
 
 const CBilinearRowEntry* FindBilinearRows(int channels, int bits)
@@ -173,8 +162,7 @@ int ResampleBilinear(CRasterImage* dstImage, const CRasterImage* srcImage, const
         CTakenRow out(target, dstRect.top + i, dstRect.left, dstW);
         if (!row0.Pixels() || !row1.Pixels() || !out.Pixels())
             return keErrOutOfMemory;
-        rows->fn(out.Pixels(), row0.Pixels(), row1.Pixels(), columns.get(), fractions.get(),
-                 table.w[fy], dstW);
+        rows->fn(out.Pixels(), row0.Pixels(), row1.Pixels(), columns.get(), fractions.get(), table.w[fy], dstW);
     }
     return 0;
 }

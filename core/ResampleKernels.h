@@ -33,31 +33,30 @@ class CRasterImage;
 // pixel's footprint: xs[i] = trunc(i areaW / dstW + left + 1e-8). The area is
 // clamped to the source. Same view formats gather directly; otherwise the
 // gathered row is converted (101 for an indexed destination).
-int ResampleNearest(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                    const CDoubleRect* area, CProgressTracker* progress);
+int ResampleNearest(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect, const CDoubleRect* area,
+                    CProgressTracker* progress);
 // Corner-aligned bilinear: the first destination pixel samples at the
 // area's left, the last at right - 1, in 1/32-pixel steps. 101 when the area
 // or the rectangle leaves its image.
-int ResampleBilinear(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                     const CDoubleRect* area, CProgressTracker* progress);
+int ResampleBilinear(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect, const CDoubleRect* area,
+                     CProgressTracker* progress);
 // Corner-aligned bicubic (cubic convolution, a = -1) on planar 16-bit rows
 // with repeated edge columns; 8-bit values as they are, 16-bit values >> 2,
 // so 16-bit white comes back as 65532. 101 as the bilinear kernel, and for a
 // lookup mode (keRowFn*, choosing the tap-sum row) GetBicubicRowFn refuses.
-int ResampleBicubic(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                    const CDoubleRect* area, CProgressTracker* progress,
-                    int lookupMode = keRowFnAuto);
+int ResampleBicubic(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect, const CDoubleRect* area,
+                    CProgressTracker* progress, int lookupMode = keRowFnAuto);
 // Separable box filter with exact partial-pixel weights out of 65536; both
 // passes truncate. The area is clamped to the source.
-int ResampleArea(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                 const CDoubleRect* area, CProgressTracker* progress);
+int ResampleArea(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect, const CDoubleRect* area,
+                 CProgressTracker* progress);
 // Mean of samples spread over a block of (trunc(xStep - 1) x trunc(yStep - 1))
 // source pixels per destination pixel, rounded up. Needs equal view formats
 // and steps of at least 2.0 on both axes (else 101). samples 0 picks a
 // tenth of the block (at least 1, at most 100); more than the block is the
 // block.
-int ResampleSupersample(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
-                        const CDoubleRect* area, int samples, CProgressTracker* progress);
+int ResampleSupersample(CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect, const CDoubleRect* area,
+                        int samples, CProgressTracker* progress);
 
 // ---- Area rows (ResampleArea.cpp) ------------------------------------------
 
@@ -75,8 +74,8 @@ using AreaRowFn = void (*)(void* out, const uint32_t* acc, const int* table, int
 // sample k offset + ch, times multiplier + 2^31 - 1) >> 31 in 64 bits, with
 // multiplier = floor(2^31 / n): the mean, rounded up. samples holds n pairs
 // {element offset, row index}.
-using SupersampleRowFn = void (*)(void* out, const void* const* rows, const int* xoff,
-                                  const int* samples, int n, uint32_t multiplier, int count);
+using SupersampleRowFn = void (*)(void* out, const void* const* rows, const int* xoff, const int* samples, int n,
+                                  uint32_t multiplier, int count);
 
 struct CAreaRowEntry
 {
@@ -129,15 +128,15 @@ const CBicubicRowEntry* FindBicubicRows(int channels, int bits);
 // Tap sum of one channel: with e = weights[fractions[i]],
 //   sum = sum over ii, jj in 0..3 of planes[ii][columns[i] + jj] x e[4 ii + jj]
 // in 32 bits, out[i] = (sum + 8192) / 16384 (toward zero).
-using BicubicRowFn = void (*)(int16_t* out, const int16_t* const* planes, const int* columns,
-                              const int16_t* fractions, BicubicWeightRow weights, int count);
-void BicubicRow(int16_t* out, const int16_t* const* planes, const int* columns,
-                const int16_t* fractions, BicubicWeightRow weights, int count);
-void BicubicRow_Portable(int16_t* out, const int16_t* const* planes, const int* columns,
-                         const int16_t* fractions, BicubicWeightRow weights, int count);
+using BicubicRowFn = void (*)(int16_t* out, const int16_t* const* planes, const int* columns, const int16_t* fractions,
+                              BicubicWeightRow weights, int count);
+void BicubicRow(int16_t* out, const int16_t* const* planes, const int* columns, const int16_t* fractions,
+                BicubicWeightRow weights, int count);
+void BicubicRow_Portable(int16_t* out, const int16_t* const* planes, const int* columns, const int16_t* fractions,
+                         BicubicWeightRow weights, int count);
 // Packed multiply-add over the four runs of four taps; ends with _mm_empty().
-void BicubicRow_Mmx(int16_t* out, const int16_t* const* planes, const int* columns,
-                    const int16_t* fractions, BicubicWeightRow weights, int count);
+void BicubicRow_Mmx(int16_t* out, const int16_t* const* planes, const int* columns, const int16_t* fractions,
+                    BicubicWeightRow weights, int count);
 // keRowFnPortable, keRowFnMMX or keRowFnAuto (MMX when IsMmxUsable); null
 // for another mode.
 BicubicRowFn GetBicubicRowFn(int mode);

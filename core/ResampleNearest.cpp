@@ -46,8 +46,8 @@ private:
 };
 }  // namespace
 
-int ResampleNearest(CRasterImage* dstImage, const CRasterImage* srcImage, const CIntRect* rect,
-                    const CDoubleRect* area, CProgressTracker* progress)
+int ResampleNearest(CRasterImage* dstImage, const CRasterImage* srcImage, const CIntRect* rect, const CDoubleRect* area,
+                    CProgressTracker* progress)
 {
     if (!ResampleArgumentsValid(dstImage, srcImage, rect, area))
         return keErrInvalidArgument;

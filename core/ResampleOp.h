@@ -39,16 +39,16 @@ enum EResampleKernel : int
 };
 
 // Steps 2 to 5 above for a resolved rectangle and area.
-EResampleKernel ChooseResampleKernel(int mode, const CIntRect& dstRect, const CDoubleRect& area,
-                                     bool indexed, int samples);
+EResampleKernel ChooseResampleKernel(int mode, const CIntRect& dstRect, const CDoubleRect& area, bool indexed,
+                                     int samples);
 
 class CResampleOp : public CImageOp
 {
 public:
     // A null rectangle is empty (the whole destination), a null area all
     // zero (the whole source).
-    CResampleOp(int resampleMode, const CIntRect* destRect = nullptr,
-                const CDoubleRect* sourceArea = nullptr, int sampleCount = 0);
+    CResampleOp(int resampleMode, const CIntRect* destRect = nullptr, const CDoubleRect* sourceArea = nullptr,
+                int sampleCount = 0);
 
     bool IsAvailable() const override { return true; }
     // Reads only the request's dst and src; returns the kernel's code (101

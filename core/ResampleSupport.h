@@ -16,19 +16,17 @@
 
 // Non-null arguments, images with pixels, a finite area and a non-empty
 // destination rectangle inside the destination's view.
-inline bool ResampleArgumentsValid(const CRasterImage* dst, const CRasterImage* src,
-                                   const CIntRect* dstRect, const CDoubleRect* area)
+inline bool ResampleArgumentsValid(const CRasterImage* dst, const CRasterImage* src, const CIntRect* dstRect,
+                                   const CDoubleRect* area)
 {
     if (dst == nullptr || src == nullptr || dstRect == nullptr || area == nullptr)
         return false;
     if (!dst->HasPixels() || !src->HasPixels() || src->GetWidth() < 1 || src->GetHeight() < 1)
         return false;
-    if (!std::isfinite(area->x0) || !std::isfinite(area->y0) || !std::isfinite(area->x1)
-        || !std::isfinite(area->y1))
+    if (!std::isfinite(area->x0) || !std::isfinite(area->y0) || !std::isfinite(area->x1) || !std::isfinite(area->y1))
         return false;
     const CIntRect& r = *dstRect;
-    return !r.IsEmpty() && r.left >= 0 && r.top >= 0 && r.right <= dst->GetWidth()
-           && r.bottom <= dst->GetHeight();
+    return !r.IsEmpty() && r.left >= 0 && r.top >= 0 && r.right <= dst->GetWidth() && r.bottom <= dst->GetHeight();
 }
 
 // The premultiplied form of the source's view format; BGR for indexed sources.
@@ -75,8 +73,7 @@ inline bool InterpolationSourcePixels(const CDoubleRect& a, const CRasterImage& 
     inner.x0 += 1e-8;
     inner.y0 += 1e-8;
     RoundOutRect(p, &inner);
-    return !(p->left < 0 || p->top < 0 || p->right > src.GetWidth() || p->bottom > src.GetHeight()
-             || p->IsEmpty());
+    return !(p->left < 0 || p->top < 0 || p->right > src.GetWidth() || p->bottom > src.GetHeight() || p->IsEmpty());
 }
 
 // The source distance between the samples of n destination pixels spread over
@@ -218,10 +215,7 @@ private:
 class CKernelRows
 {
 public:
-    CKernelRows(int workingFormat, int direction)
-        : m_cache(workingFormat, direction), m_format(workingFormat)
-    {
-    }
+    CKernelRows(int workingFormat, int direction) : m_cache(workingFormat, direction), m_format(workingFormat) {}
     CKernelRows(const CKernelRows&) = delete;
     CKernelRows& operator=(const CKernelRows&) = delete;
 
@@ -259,10 +253,7 @@ private:
 class CTakenRow
 {
 public:
-    CTakenRow(CKernelRows& rows, int y, int x, int width) : m_rows(rows), m_y(y)
-    {
-        m_pixels = rows.Take(y, x, width);
-    }
+    CTakenRow(CKernelRows& rows, int y, int x, int width) : m_rows(rows), m_y(y) { m_pixels = rows.Take(y, x, width); }
     ~CTakenRow()
     {
         if (m_pixels != nullptr)

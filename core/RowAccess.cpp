@@ -1,7 +1,7 @@
 #include "core/RowAccess.h"
 
-#include "core/ViewConverters.h"
 #include "core/SpanSink.h"
+#include "core/ViewConverters.h"
 
 // ---- Row locks --------------------------------------------------------------------
 
@@ -12,8 +12,8 @@ CJResult CRasterImage::GetRowAddress(uint8_t** address, int y) const
         return CJResult(keErrNoImage);
     if (y < 0 || y >= GetHeight())
         return CJResult(keErrInvalidArgument);
-    *address = m_rowTable[static_cast<size_t>(m_originY) + y]
-               + static_cast<ptrdiff_t>(static_cast<int64_t>(m_originX) * m_bitsPerPixel / 8);
+    *address = m_rowTable[static_cast<size_t>(m_originY) + y] +
+               static_cast<ptrdiff_t>(static_cast<int64_t>(m_originX) * m_bitsPerPixel / 8);
     return CJResult();
 }
 
@@ -244,8 +244,7 @@ void CRowLock::Release()
         m_image->UnlockRow(m_y);
 }
 
-CJResult FeedImageToSpanSink(ISpanSink& sink, const CRasterImage& image, int x, int y,
-                             const CIntRect* clip)
+CJResult FeedImageToSpanSink(ISpanSink& sink, const CRasterImage& image, int x, int y, const CIntRect* clip)
 {
     if (!image.HasPixels())
         return CJResult(keErrNoImage);

@@ -24,7 +24,7 @@ struct CRowCacheEntry
     int offset;       // byte offset of the span inside the stored row
     int width;        // span width in pixels
     int lockCount;
-    int capacity;     // pixels the buffer holds (at least width)
+    int capacity;  // pixels the buffer holds (at least width)
 };
 
 // A lock of one whole view row, released by Release or the destructor.
@@ -54,5 +54,4 @@ private:
 // given) and hands each row's pixels inside it to the sink as coverage bytes
 // (AddCoverageSpan), unlocking each row after the call. The view format must
 // have 8 bits per pixel (101 otherwise); lock errors are passed on.
-CJResult FeedImageToSpanSink(ISpanSink& sink, const CRasterImage& image, int x, int y,
-                             const CIntRect* clip);
+CJResult FeedImageToSpanSink(ISpanSink& sink, const CRasterImage& image, int x, int y, const CIntRect* clip);

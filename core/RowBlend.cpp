@@ -89,12 +89,13 @@ constexpr CRowOpTableEntry kCompositeXorTable[] = {
 
 // Indexed by sub-mode.
 constexpr const CRowOpTableEntry* kCompositeTables[] = {
+    // clang-format off
     kCompositeOverTable,    kCompositeMultiplyTable, kCompositeScreenTable, kCompositeDarkenTable,
     kCompositeLightenTable, kCompositeAtopTable,     kCompositeInTable,     kCompositeOutTable,
     kCompositeOverTable,    kCompositeXorTable,
+    // clang-format on
 };
-constexpr int kCompositeTableCount =
-    static_cast<int>(sizeof kCompositeTables / sizeof kCompositeTables[0]);
+constexpr int kCompositeTableCount = static_cast<int>(sizeof kCompositeTables / sizeof kCompositeTables[0]);
 }  // namespace
 
 CRowOp* CRowOpBlend::Clone() const
@@ -118,11 +119,8 @@ OpacityScaleRowFn GetOpacityScaleRowFn(int format)
 {
     switch (format)
     {
-    case keFormatBGRA:
-        return RowBlendOpacityScale_BGRA;
-    case keFormatBGRxA:
-        return RowBlendOpacityScale_BGRxA;
-    default:
-        return nullptr;
+    case keFormatBGRA: return RowBlendOpacityScale_BGRA;
+    case keFormatBGRxA: return RowBlendOpacityScale_BGRxA;
+    default: return nullptr;
     }
 }

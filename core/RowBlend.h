@@ -53,10 +53,7 @@ enum : int
 class CRowOpBlend : public CRowOp
 {
 public:
-    explicit CRowOpBlend(int compositeSubMode = keCompositeOver)
-        : CRowOp(keRoRowBlend), subMode(compositeSubMode)
-    {
-    }
+    explicit CRowOpBlend(int compositeSubMode = keCompositeOver) : CRowOp(keRoRowBlend), subMode(compositeSubMode) {}
 
     CRowOp* Clone() const override;
     // LookupRowOpFn on GetCompositeTable(subMode); NullRowFn outside 0..9.

@@ -55,18 +55,12 @@ struct SAtopLanes
 
 struct SInLanes
 {
-    static __m64 Apply(__m64 s, __m64, __m64 ad, __m64, __m64, __m64 k128)
-    {
-        return Product(s, ad, k128);
-    }
+    static __m64 Apply(__m64 s, __m64, __m64 ad, __m64, __m64, __m64 k128) { return Product(s, ad, k128); }
 };
 
 struct SOutLanes
 {
-    static __m64 Apply(__m64 s, __m64, __m64, __m64 invAd, __m64, __m64 k128)
-    {
-        return Product(s, invAd, k128);
-    }
+    static __m64 Apply(__m64 s, __m64, __m64, __m64 invAd, __m64, __m64 k128) { return Product(s, invAd, k128); }
 };
 
 struct SXorLanes
@@ -98,7 +92,9 @@ void CompositeRowMmx(const CRowPair* p)
 }
 }  // namespace
 
+// clang-format off
 void RowBlendAtop_BGRxA_BGRxA_Mmx(const CRowOp*, const CRowPair* p) { CompositeRowMmx<SAtopLanes>(p); }
 void RowBlendIn_BGRxA_BGRxA_Mmx(const CRowOp*, const CRowPair* p) { CompositeRowMmx<SInLanes>(p); }
 void RowBlendOut_BGRxA_BGRxA_Mmx(const CRowOp*, const CRowPair* p) { CompositeRowMmx<SOutLanes>(p); }
 void RowBlendXor_BGRxA_BGRxA_Mmx(const CRowOp*, const CRowPair* p) { CompositeRowMmx<SXorLanes>(p); }
+// clang-format on

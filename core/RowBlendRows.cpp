@@ -141,18 +141,14 @@ struct SMultiply
 {
     static uint32_t Colour(uint32_t s, uint32_t d, uint32_t as, uint32_t ad)
     {
-        return RoundedByteProduct(s, Inv(ad)) + RoundedByteProduct(d, Inv(as)) +
-               RoundedByteProduct(s, d);
+        return RoundedByteProduct(s, Inv(ad)) + RoundedByteProduct(d, Inv(as)) + RoundedByteProduct(s, d);
     }
     static uint32_t Alpha(uint32_t as, uint32_t ad) { return UnionAlpha(as, ad); }
 };
 
 struct SScreen
 {
-    static uint32_t Colour(uint32_t s, uint32_t d, uint32_t, uint32_t)
-    {
-        return s + d - RoundedByteProduct(s, d);
-    }
+    static uint32_t Colour(uint32_t s, uint32_t d, uint32_t, uint32_t) { return s + d - RoundedByteProduct(s, d); }
     static uint32_t Alpha(uint32_t as, uint32_t ad) { return UnionAlpha(as, ad); }
 };
 
@@ -188,19 +184,13 @@ struct SAtop
 
 struct SIn
 {
-    static uint32_t Colour(uint32_t s, uint32_t, uint32_t, uint32_t ad)
-    {
-        return RoundedByteProduct(s, ad);
-    }
+    static uint32_t Colour(uint32_t s, uint32_t, uint32_t, uint32_t ad) { return RoundedByteProduct(s, ad); }
     static uint32_t Alpha(uint32_t as, uint32_t ad) { return RoundedByteProduct(as, ad); }
 };
 
 struct SOut
 {
-    static uint32_t Colour(uint32_t s, uint32_t, uint32_t, uint32_t ad)
-    {
-        return RoundedByteProduct(s, Inv(ad));
-    }
+    static uint32_t Colour(uint32_t s, uint32_t, uint32_t, uint32_t ad) { return RoundedByteProduct(s, Inv(ad)); }
     static uint32_t Alpha(uint32_t as, uint32_t ad) { return RoundedByteProduct(as, Inv(ad)); }
 };
 
@@ -237,6 +227,7 @@ void CompositeRow(const CRowPair* p)
 }
 }  // namespace
 
+// clang-format off
 void RowBlendOver_BGR_BGRA(const CRowOp*, const CRowPair* p) { OverOpaqueRow<3>(p); }
 void RowBlendOver_Grey_GreyA(const CRowOp*, const CRowPair* p) { OverOpaqueRow<1>(p); }
 void RowBlendOver_BGR_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGR, LayoutBGRA16>(p); }
@@ -247,6 +238,7 @@ void RowBlendOver_BGRA_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LayoutBG
 void RowBlendOver_BGRA_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGRA, LayoutBGRA16>(p); }
 void RowBlendOver_BGRA16_BGRA(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGRA16, LayoutBGRA>(p); }
 void RowBlendOver_BGRA16_BGRA16(const CRowOp*, const CRowPair* p) { OverRow<LayoutBGRA16, LayoutBGRA16>(p); }
+// clang-format on
 
 void RowBlendMultiply_BGR_BGRA(const CRowOp*, const CRowPair* p)
 {
@@ -324,7 +316,9 @@ void RowBlendAtop_BGRxA_BGRxA(const CRowOp*, const CRowPair* p)
 {
     CompositeRow<SAtop, keHalfBGRxA, keHalfBGRxA>(p);
 }
+// clang-format off
 void RowBlendIn_BGRA_BGRA(const CRowOp*, const CRowPair* p) { CompositeRow<SIn, keHalfBGRA, keHalfBGRA>(p); }
+// clang-format on
 void RowBlendIn_BGRxA_BGRxA(const CRowOp*, const CRowPair* p)
 {
     CompositeRow<SIn, keHalfBGRxA, keHalfBGRxA>(p);

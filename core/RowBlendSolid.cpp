@@ -107,8 +107,7 @@ void RowBlendSolid_Index8(const CRowOp* context, const CRowPair* p)
         return;
     if (a == 255)
     {
-        FillBytes(p->dst.pixels, static_cast<uint8_t>(ResolveFillIndex(p->dst, color, -1)),
-                  p->dst.count);
+        FillBytes(p->dst.pixels, static_cast<uint8_t>(ResolveFillIndex(p->dst, color, -1)), p->dst.count);
         return;
     }
     uint32_t c[3];
@@ -125,15 +124,13 @@ void RowBlendSolid_Index8(const CRowOp* context, const CRowPair* p)
             uint32_t mixed[3];
             for (int k = 0; k < 3; ++k)
             {
-                const uint32_t entry = (palette && previous < p->dst.paletteCount)
-                                           ? palette[4 * previous + k]
-                                           : 0u;
+                const uint32_t entry = (palette && previous < p->dst.paletteCount) ? palette[4 * previous + k] : 0u;
                 // (t + (t >> 8) + 128) >> 8: the M form on a sum of products.
                 mixed[k] = RoundedByteProduct(entry * (255 - a) + c[k] * a, 1u);
             }
-            result = static_cast<uint8_t>(NearestPaletteIndex(
-                static_cast<uint8_t>(mixed[2]), static_cast<uint8_t>(mixed[1]),
-                static_cast<uint8_t>(mixed[0]), palette, p->dst.paletteCount));
+            result =
+                static_cast<uint8_t>(NearestPaletteIndex(static_cast<uint8_t>(mixed[2]), static_cast<uint8_t>(mixed[1]),
+                                                         static_cast<uint8_t>(mixed[0]), palette, p->dst.paletteCount));
         }
         d[i] = result;
     }
@@ -152,8 +149,7 @@ void RowBlendSolid_BGR(const CRowOp* context, const CRowPair* p)
     }
     uint32_t c[3];
     ColorBGR(color, c);
-    const uint32_t ca[3] = {RoundedByteProduct(c[0], a), RoundedByteProduct(c[1], a),
-                            RoundedByteProduct(c[2], a)};
+    const uint32_t ca[3] = {RoundedByteProduct(c[0], a), RoundedByteProduct(c[1], a), RoundedByteProduct(c[2], a)};
     uint8_t* d = p->dst.pixels;
     for (int i = 0; i < p->dst.count; ++i, d += 3)
         for (int k = 0; k < 3; ++k)

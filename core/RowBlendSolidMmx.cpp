@@ -89,8 +89,7 @@ void RowBlendSolid_BGR_Mmx(const CRowOp* context, const CRowPair* p)
     int head = 0;
     int body = 0;
     int tail = 0;
-    SplitAlignedRun(head, body, tail, static_cast<unsigned>(reinterpret_cast<uintptr_t>(dst)),
-                    3 * n, 8, 24);
+    SplitAlignedRun(head, body, tail, static_cast<unsigned>(reinterpret_cast<uintptr_t>(dst)), 3 * n, 8, 24);
     BlendBytesConstant(static_cast<int>(a), dst, pattern, head);
     const int phase = head % 3;
 
@@ -112,10 +111,8 @@ void RowBlendSolid_BGR_Mmx(const CRowOp* context, const CRowPair* p)
         for (int j = 0; j < 3; ++j, d += 8)
         {
             const __m64 px = Load(d);
-            const __m64 lo = _mm_adds_pu16(_mm_mullo_pi16(_mm_unpacklo_pi8(px, zero), inverse),
-                                           colorLo[j]);
-            const __m64 hi = _mm_adds_pu16(_mm_mullo_pi16(_mm_unpackhi_pi8(px, zero), inverse),
-                                           colorHi[j]);
+            const __m64 lo = _mm_adds_pu16(_mm_mullo_pi16(_mm_unpacklo_pi8(px, zero), inverse), colorLo[j]);
+            const __m64 hi = _mm_adds_pu16(_mm_mullo_pi16(_mm_unpackhi_pi8(px, zero), inverse), colorHi[j]);
             Store(d, _mm_packs_pu16(_mm_srli_pi16(lo, 8), _mm_srli_pi16(hi, 8)));
         }
     _mm_empty();

@@ -84,9 +84,7 @@ void CopyStridedAny(T* dst, int dstStep, const T* src, int srcStep, int count)
         return;
     switch (dstStep * 16 + srcStep)
     {
-    case 0x11:
-        std::memmove(dst, src, static_cast<size_t>(count) * sizeof(T));
-        return;
+    case 0x11: std::memmove(dst, src, static_cast<size_t>(count) * sizeof(T)); return;
     case 0x12: CopyStridedFixed<T, 1, 2>(dst, src, count); return;
     case 0x13: CopyStridedFixed<T, 1, 3>(dst, src, count); return;
     case 0x14: CopyStridedFixed<T, 1, 4>(dst, src, count); return;
@@ -171,8 +169,7 @@ void GetWords(const CRowPair* p, int format, int channel)
             d[i] = 65535;
         return;
     }
-    CopyStrided16(d, 1, Words(p->src.pixels) + f.ChannelIndex(channel), f.ChannelCount(),
-                  p->dst.count);
+    CopyStrided16(d, 1, Words(p->src.pixels) + f.ChannelIndex(channel), f.ChannelCount(), p->dst.count);
 }
 
 void SetBytes(const CRowPair* p, int format, int step, int channel)
@@ -184,8 +181,8 @@ void SetBytes(const CRowPair* p, int format, int step, int channel)
 void SetWords(const CRowPair* p, int format, int channel)
 {
     const CPixelFormat f(format);
-    CopyStrided16(Words(p->dst.pixels) + f.ChannelIndex(channel), f.ChannelCount(),
-                  Words(p->src.pixels), 1, p->dst.count);
+    CopyStrided16(Words(p->dst.pixels) + f.ChannelIndex(channel), f.ChannelCount(), Words(p->src.pixels), 1,
+                  p->dst.count);
 }
 }  // namespace
 

@@ -32,8 +32,7 @@ class CRowOpChannelGet : public CRowOp
 {
 public:
     explicit CRowOpChannelGet(int channelId = 0, bool asStored = false)
-        : CRowOp(keRoChannelGet), premultipliedAsStored(asStored ? 1 : 0),
-          channel(channelId)
+        : CRowOp(keRoChannelGet), premultipliedAsStored(asStored ? 1 : 0), channel(channelId)
     {
     }
 
@@ -49,8 +48,7 @@ class CRowOpChannelSet : public CRowOp
 {
 public:
     explicit CRowOpChannelSet(int channelId = 0, bool asStored = false)
-        : CRowOp(keRoChannelSet), premultipliedAsStored(asStored ? 1 : 0),
-          channel(channelId)
+        : CRowOp(keRoChannelSet), premultipliedAsStored(asStored ? 1 : 0), channel(channelId)
     {
     }
 

@@ -46,8 +46,7 @@ public:
 class CRowOpCopyIndexed : public CRowOp
 {
 public:
-    explicit CRowOpCopyIndexed(const int* sourceColumns = nullptr)
-        : CRowOp(keRoRowCopyIndexed), columns(sourceColumns)
+    explicit CRowOpCopyIndexed(const int* sourceColumns = nullptr) : CRowOp(keRoRowCopyIndexed), columns(sourceColumns)
     {
     }
 

@@ -47,6 +47,7 @@ void ConvertDirect(const CRowPair* pair)
 }
 }  // namespace
 
+// clang-format off
 void RowCopy_Index8_Index8A(const CRowOp*, const CRowPair* p) { ConvertDirect<LayoutGrey, LayoutGreyA>(p); }
 void RowCopy_Index8A_Index8(const CRowOp*, const CRowPair* p) { ConvertDirect<LayoutGreyA, LayoutGrey>(p); }
 void RowCopy_Grey_GreyA(const CRowOp*, const CRowPair* p) { ConvertDirect<LayoutGrey, LayoutGreyA>(p); }
@@ -93,3 +94,4 @@ void RowCopy_BGRA16_BGRA(const CRowOp*, const CRowPair* p) { ConvertDirect<Layou
 void RowCopy_BGRA16_Grey16(const CRowOp*, const CRowPair* p) { ConvertDirect<LayoutBGRA16, LayoutGrey16>(p); }
 void RowCopy_BGRA16_GreyA16(const CRowOp*, const CRowPair* p) { ConvertDirect<LayoutBGRA16, LayoutGreyA16>(p); }
 void RowCopy_BGRA16_BGR16(const CRowOp*, const CRowPair* p) { ConvertDirect<LayoutBGRA16, LayoutBGR16>(p); }
+// clang-format on

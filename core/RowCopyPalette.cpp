@@ -96,9 +96,8 @@ void ExpandIndices(const CRowPair* pair)
     const uint8_t* s = pair->src.pixels;
     uint8_t* d = pair->dst.pixels;
     const uint8_t* palette = pair->src.palette;
-    const uint32_t entries = (palette && pair->src.paletteCount > 0)
-                                 ? static_cast<uint32_t>(pair->src.paletteCount)
-                                 : 0u;
+    const uint32_t entries =
+        (palette && pair->src.paletteCount > 0) ? static_cast<uint32_t>(pair->src.paletteCount) : 0u;
     const int position = StartPosition<I>(pair->src.x);
     for (int i = 0; i < pair->dst.count; ++i, d += D::kBytes)
     {
@@ -137,8 +136,8 @@ void QuantizeColours(const CRowPair* pair)
         const uint32_t colour = (r << 16) | (g << 8) | b;
         if (!havePrevious || colour != previous)
         {
-            index = NearestPaletteIndex(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                        static_cast<uint8_t>(b), palette, count);
+            index = NearestPaletteIndex(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                                        palette, count);
             previous = colour;
             havePrevious = true;
         }
@@ -147,6 +146,7 @@ void QuantizeColours(const CRowPair* pair)
 }
 }  // namespace
 
+// clang-format off
 void RowCopy_BGR_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR, IIndex1>(p); }
 void RowCopy_BGR_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR, IIndex4>(p); }
 void RowCopy_BGR_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGR, IIndex8>(p); }
@@ -161,7 +161,9 @@ void RowCopy_BGRA16_Index1(const CRowOp*, const CRowPair* p) { ExpandIndices<Lay
 void RowCopy_BGRA16_Index4(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA16, IIndex4>(p); }
 void RowCopy_BGRA16_Index8(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA16, IIndex8>(p); }
 void RowCopy_BGRA16_Index8A(const CRowOp*, const CRowPair* p) { ExpandIndices<LayoutBGRA16, IIndex8A>(p); }
+// clang-format on
 
+// clang-format off
 void RowCopy_Index1_BGR(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LayoutBGR>(p); }
 void RowCopy_Index1_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LayoutBGRA>(p); }
 void RowCopy_Index1_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex1, LayoutBGR16>(p); }
@@ -176,3 +178,4 @@ void RowCopy_Index8_BGR16(const CRowOp*, const CRowPair* p) { QuantizeColours<II
 void RowCopy_Index8_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8, LayoutBGRA16>(p); }
 void RowCopy_Index8A_BGRA(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8A, LayoutBGRA>(p); }
 void RowCopy_Index8A_BGRA16(const CRowOp*, const CRowPair* p) { QuantizeColours<IIndex8A, LayoutBGRA16>(p); }
+// clang-format on

@@ -46,10 +46,12 @@ inline void ApplyAlphaForm(uint32_t (&v)[4])
         v[c] = Form(v[c], a);
 }
 
+// clang-format off
 inline void Premultiply8(uint32_t (&v)[4]) { ApplyAlphaForm<255, PremultiplyByteTruncated>(v); }
 inline void Unpremultiply8(uint32_t (&v)[4]) { ApplyAlphaForm<255, UnpremultiplyByteTruncated>(v); }
 inline void Premultiply16(uint32_t (&v)[4]) { ApplyAlphaForm<65535, PremultiplyWordTruncated>(v); }
 inline void Unpremultiply16(uint32_t (&v)[4]) { ApplyAlphaForm<65535, UnpremultiplyWordTruncated>(v); }
+// clang-format on
 
 template <int ToBits, int FromBits>
 inline void ChangeDepth4(uint32_t (&v)[4])
@@ -96,6 +98,7 @@ inline void Premultiply16Words(uint16_t* dst, const uint16_t* src, bool premulti
 }
 }  // namespace
 
+// clang-format off
 void RowCopy_BGRxA_BGRA(const CRowOp*, const CRowPair* p) { ConvertAlphaRow<8, 8, 8, true>(p); }
 void RowCopy_BGRxA_BGRA16(const CRowOp*, const CRowPair* p) { ConvertAlphaRow<8, 16, 8, true>(p); }
 void RowCopy_BGRxA16_BGRA(const CRowOp*, const CRowPair* p) { ConvertAlphaRow<16, 8, 16, true>(p); }
@@ -104,11 +107,14 @@ void RowCopy_BGRA_BGRxA(const CRowOp*, const CRowPair* p) { ConvertAlphaRow<8, 8
 void RowCopy_BGRA_BGRxA16(const CRowOp*, const CRowPair* p) { ConvertAlphaRow<8, 16, 16, false>(p); }
 void RowCopy_BGRA16_BGRxA(const CRowOp*, const CRowPair* p) { ConvertAlphaRow<16, 8, 16, false>(p); }
 void RowCopy_BGRA16_BGRxA16(const CRowOp*, const CRowPair* p) { ConvertAlphaRow<16, 16, 16, false>(p); }
+// clang-format on
 
+// clang-format off
 void PremultiplyPixel(uint8_t* bgra) { Premultiply8Bytes(bgra, bgra, true); }
 void UnpremultiplyPixel(uint8_t* bgra) { Premultiply8Bytes(bgra, bgra, false); }
 void PremultiplyPixelCopy(uint8_t* dst, const uint8_t* src) { Premultiply8Bytes(dst, src, true); }
 void UnpremultiplyPixelCopy(uint8_t* dst, const uint8_t* src) { Premultiply8Bytes(dst, src, false); }
+// clang-format on
 
 void PremultiplyPixelCopy16(uint16_t* dst, const uint16_t* src)
 {

@@ -40,10 +40,10 @@ void RowCopy_Index1_Index1(const CRowOp*, const CRowPair* p)
 void RowCopy_Index4_Index4(const CRowOp*, const CRowPair* p)
 {
     if (p->dst.count > 0)
-        CopyBits(p->dst.pixels, (p->dst.x & 1) * 4, p->src.pixels, (p->src.x & 1) * 4,
-                 p->dst.count * 4);
+        CopyBits(p->dst.pixels, (p->dst.x & 1) * 4, p->src.pixels, (p->src.x & 1) * 4, p->dst.count * 4);
 }
 
+// clang-format off
 void RowCopy_Index8_Index8(const CRowOp*, const CRowPair* p) { MoveBytes(p, 1); }
 void RowCopy_Index8A_Index8A(const CRowOp*, const CRowPair* p) { MoveBytes(p, 2); }
 void RowCopy_Grey_Grey(const CRowOp*, const CRowPair* p) { MoveBytes(p, 1); }
@@ -56,6 +56,7 @@ void RowCopy_GreyA16_GreyA16(const CRowOp*, const CRowPair* p) { MoveBytes(p, 4)
 void RowCopy_BGR16_BGR16(const CRowOp*, const CRowPair* p) { MoveBytes(p, 6); }
 void RowCopy_BGRA16_BGRA16(const CRowOp*, const CRowPair* p) { MoveBytes(p, 8); }
 void RowCopy_BGRxA16_BGRxA16(const CRowOp*, const CRowPair* p) { MoveBytes(p, 8); }
+// clang-format on
 
 // Source bit (7 - p % 8) of byte p / 8, written from the destination's bit position.
 void RowCopyIndexed_Index1(const CRowOp* context, const CRowPair* p)
@@ -90,14 +91,15 @@ void RowCopyIndexed_Index4(const CRowOp* context, const CRowPair* p)
         const int from = columns[i];
         const uint8_t v = (from & 1) ? (s[from >> 1] & 0x0F) : (s[from >> 1] >> 4);
         uint8_t& b = d[nibble >> 1];
-        b = (nibble & 1) ? static_cast<uint8_t>((b & 0xF0) | v)
-                         : static_cast<uint8_t>((b & 0x0F) | (v << 4));
+        b = (nibble & 1) ? static_cast<uint8_t>((b & 0xF0) | v) : static_cast<uint8_t>((b & 0x0F) | (v << 4));
     }
 }
 
+// clang-format off
 void RowCopyIndexed_8(const CRowOp* c, const CRowPair* p) { GatherBytes<1>(c, p); }
 void RowCopyIndexed_16(const CRowOp* c, const CRowPair* p) { GatherBytes<2>(c, p); }
 void RowCopyIndexed_24(const CRowOp* c, const CRowPair* p) { GatherBytes<3>(c, p); }
 void RowCopyIndexed_32(const CRowOp* c, const CRowPair* p) { GatherBytes<4>(c, p); }
 void RowCopyIndexed_48(const CRowOp* c, const CRowPair* p) { GatherBytes<6>(c, p); }
 void RowCopyIndexed_64(const CRowOp* c, const CRowPair* p) { GatherBytes<8>(c, p); }
+// clang-format on

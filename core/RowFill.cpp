@@ -167,8 +167,7 @@ void RowFill_Grey(const CRowOp* context, const CRowPair* p)
 void RowFill_GreyA(const CRowOp* context, const CRowPair* p)
 {
     const uint32_t color = Op(context).color;
-    FillWords16(p->dst.pixels, static_cast<uint16_t>(GreyOfColorRef(color) | (color >> 24) << 8),
-                p->dst.count);
+    FillWords16(p->dst.pixels, static_cast<uint16_t>(GreyOfColorRef(color) | (color >> 24) << 8), p->dst.count);
 }
 
 void RowFill_Grey16(const CRowOp* context, const CRowPair* p)
@@ -191,8 +190,7 @@ void RowFill_BGR(const CRowOp* context, const CRowPair* p)
 void RowFill_BGR16(const CRowOp* context, const CRowPair* p)
 {
     const uint32_t c = Op(context).color;
-    const uint16_t pixel[3] = {Widen8To16((c >> 16) & 0xFFu), Widen8To16((c >> 8) & 0xFFu),
-                               Widen8To16(c & 0xFFu)};
+    const uint16_t pixel[3] = {Widen8To16((c >> 16) & 0xFFu), Widen8To16((c >> 8) & 0xFFu), Widen8To16(c & 0xFFu)};
     FillWordPixels(p->dst.pixels, pixel, p->dst.count);
 }
 
@@ -204,8 +202,8 @@ void RowFill_BGRA(const CRowOp* context, const CRowPair* p)
 void RowFill_BGRA16(const CRowOp* context, const CRowPair* p)
 {
     const uint32_t c = Op(context).color;
-    const uint16_t pixel[4] = {Widen8To16((c >> 16) & 0xFFu), Widen8To16((c >> 8) & 0xFFu),
-                               Widen8To16(c & 0xFFu), Widen8To16(c >> 24)};
+    const uint16_t pixel[4] = {Widen8To16((c >> 16) & 0xFFu), Widen8To16((c >> 8) & 0xFFu), Widen8To16(c & 0xFFu),
+                               Widen8To16(c >> 24)};
     FillWordPixels(p->dst.pixels, pixel, p->dst.count);
 }
 

@@ -25,8 +25,7 @@ void FillPattern24Mmx(uint8_t* dst, uint32_t color, int count)
     int head = 0;
     int body = 0;
     int tail = 0;
-    SplitAlignedRun(head, body, tail, static_cast<unsigned>(reinterpret_cast<uintptr_t>(dst)),
-                    3 * count, 8, 24);
+    SplitAlignedRun(head, body, tail, static_cast<unsigned>(reinterpret_cast<uintptr_t>(dst)), 3 * count, 8, 24);
     std::memcpy(dst, pattern, static_cast<size_t>(head));
     uint8_t* d = dst + head;
 

@@ -60,7 +60,9 @@ void CRowPair::Clear()
     src.count = srcCount;
 }
 
+// clang-format off
 void NullRowFn(const CRowOp*, const CRowPair*) {}
+// clang-format on
 
 RowOpFn LookupRowOpFn(const CRowOpTableEntry* table, int dstFormat, int srcFormat, int mode)
 {
@@ -80,17 +82,10 @@ RowOpFn LookupRowOpFn(const CRowOpTableEntry* table, int dstFormat, int srcForma
     RowOpFn chosen = nullptr;
     switch (mode)
     {
-    case keRowFnPortable:
-        chosen = portable;
-        break;
-    case keRowFnMMX:
-        chosen = mmx;
-        break;
-    case keRowFnAuto:
-        chosen = (mmx && IsMmxUsable()) ? mmx : portable;
-        break;
-    default:
-        break;
+    case keRowFnPortable: chosen = portable; break;
+    case keRowFnMMX: chosen = mmx; break;
+    case keRowFnAuto: chosen = (mmx && IsMmxUsable()) ? mmx : portable; break;
+    default: break;
     }
     return chosen ? chosen : NullRowFn;
 }
@@ -99,12 +94,9 @@ bool IsMmxUsable()
 {
     switch (g_mmxMode)
     {
-    case 1:
-        return true;
-    case 2:
-        return GetCpuFeatures().mmx != 0;
-    default:
-        return false;
+    case 1: return true;
+    case 2: return GetCpuFeatures().mmx != 0;
+    default: return false;
     }
 }
 

@@ -92,13 +92,13 @@ enum : int
 // One half of a row pair.
 struct CRowSpan
 {
-    int format;               // keFormat*; 0: this half is absent
-    int count;                // pixels in the row (row functions read the destination's)
-    uint8_t* pixels;          // first pixel; for 1- and 4-bit formats the byte holding it
-    int paletteCount;         // palette entries
-    const uint8_t* palette;   // entries of 4 bytes: blue, green, red, unused
-    int x;                    // column of the first pixel; packed formats: bit or nibble position
-    int y;                    // row in its image
+    int format;              // keFormat*; 0: this half is absent
+    int count;               // pixels in the row (row functions read the destination's)
+    uint8_t* pixels;         // first pixel; for 1- and 4-bit formats the byte holding it
+    int paletteCount;        // palette entries
+    const uint8_t* palette;  // entries of 4 bytes: blue, green, red, unused
+    int x;                   // column of the first pixel; packed formats: bit or nibble position
+    int y;                   // row in its image
     int imageWidth;
     int imageHeight;
 };

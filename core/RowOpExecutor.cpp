@@ -16,9 +16,8 @@ void ReportMissingRowOp(const CRowOp* operation, int dstFormat, int srcFormat)
     if (!g_reporter)
         return;
     char text[256];
-    std::snprintf(text, sizeof text, "Type = %s\nDst = %s\nSrc = %s",
-                  GetRowOpName(operation->code), CPixelFormat(dstFormat).GetName(),
-                  CPixelFormat(srcFormat).GetName());
+    std::snprintf(text, sizeof text, "Type = %s\nDst = %s\nSrc = %s", GetRowOpName(operation->code),
+                  CPixelFormat(dstFormat).GetName(), CPixelFormat(srcFormat).GetName());
     g_reporter("Missing Row Operation", text);
 }
 
@@ -170,8 +169,7 @@ bool CRowOpExecutor::Bind(CRowOp* operation, const CRowPair* pair, int mode, int
     return false;
 }
 
-bool CRowOpExecutor::BindVia(int working, CRowOp* operation, const CRowPair* pair, int mode,
-                             bool quiet)
+bool CRowOpExecutor::BindVia(int working, CRowOp* operation, const CRowPair* pair, int mode, bool quiet)
 {
     if (!operation || !pair)
         return false;

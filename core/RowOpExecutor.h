@@ -37,8 +37,7 @@ public:
     // fails; unless quiet the failure is reported through the missing-row
     // reporter. A failed attempt leaves the operation's binding for the
     // caller to undo (Unbind, then clear).
-    bool BindVia(int workingFormat, CRowOp* operation, const CRowPair* pair, int mode,
-                 bool quiet);
+    bool BindVia(int workingFormat, CRowOp* operation, const CRowPair* pair, int mode, bool quiet);
     // Unbinds the operation (when one is bound) and clears every field;
     // returns what Unbind returned.
     CRowOp* Reset();
@@ -59,14 +58,14 @@ public:
     bool RunConverted(const CRowPair* pair);
 
     // Fields written by the operations' Bind and Unbind.
-    CRowOp* op = nullptr;            // bound operation (not owned)
-    CRowOp* context = nullptr;       // first argument of fn
-    RowOpFn fn = nullptr;            // bound row function
-    bool chained = false;            // rows run through workingFormat
+    CRowOp* op = nullptr;       // bound operation (not owned)
+    CRowOp* context = nullptr;  // first argument of fn
+    RowOpFn fn = nullptr;       // bound row function
+    bool chained = false;       // rows run through workingFormat
     int workingFormat = 0;
-    RowOpFn convertSource = nullptr; // working <- source, or null
-    RowOpFn loadDest = nullptr;      // working <- destination, or null
-    RowOpFn storeDest = nullptr;     // destination <- working, or null
+    RowOpFn convertSource = nullptr;  // working <- source, or null
+    RowOpFn loadDest = nullptr;       // working <- destination, or null
+    RowOpFn storeDest = nullptr;      // destination <- working, or null
 
 private:
     void ClearFields();

@@ -157,8 +157,8 @@ namespace
 {
 // Row k of the rectangles: lock, run, unlock. False when the row's
 // temporaries could not be allocated.
-bool RunImageRow(CRowOpExecutor& executor, CRowPair& pair, const CRasterImage& dest,
-                 const CRasterImage* source, const CIntRect& d, const CIntRect& s, int k)
+bool RunImageRow(CRowOpExecutor& executor, CRowPair& pair, const CRasterImage& dest, const CRasterImage* source,
+                 const CIntRect& d, const CIntRect& s, int k)
 {
     CSpanLock destLock;
     CSpanLock sourceLock;
@@ -180,8 +180,8 @@ bool RunImageRow(CRowOpExecutor& executor, CRowPair& pair, const CRasterImage& d
 }
 }  // namespace
 
-bool ApplyRowOp(CRowOp* operation, CRasterImage* dest, const CRasterImage* source,
-                const CIntRect* destRect, const CIntRect* sourceRect, CProgressTracker* progress)
+bool ApplyRowOp(CRowOp* operation, CRasterImage* dest, const CRasterImage* source, const CIntRect* destRect,
+                const CIntRect* sourceRect, CProgressTracker* progress)
 {
     if (!operation || !dest)
         return false;
@@ -219,8 +219,7 @@ bool ApplyRowOp(CRowOp* operation, CRasterImage* dest, const CRasterImage* sourc
     return true;
 }
 
-bool CopyImageRect(CRasterImage& dest, const CIntRect& destRect, const CRasterImage& source,
-                   const CIntRect& sourceRect)
+bool CopyImageRect(CRasterImage& dest, const CIntRect& destRect, const CRasterImage& source, const CIntRect& sourceRect)
 {
     if (destRect.Width() != sourceRect.Width() || destRect.Height() != sourceRect.Height())
         return false;

@@ -65,8 +65,8 @@ void ClipRectToImage(CIntRect& out, const CRasterImage& image, const CIntRect* r
 // (the rows before it done). An operation that binds to nothing leaves the
 // rows untouched and answers true. A row that cannot be locked (a
 // rectangle outside its view) is thrown as a CJException.
-bool ApplyRowOp(CRowOp* operation, CRasterImage* dest, const CRasterImage* source,
-                const CIntRect* destRect, const CIntRect* sourceRect, CProgressTracker* progress);
+bool ApplyRowOp(CRowOp* operation, CRasterImage* dest, const CRasterImage* source, const CIntRect* destRect,
+                const CIntRect* sourceRect, CProgressTracker* progress);
 // Copies (with conversion) the source rectangle into the destination
 // rectangle, without progress; false at once when their sizes differ. Empty
 // rectangles copy nothing.

@@ -6,7 +6,9 @@
 #include "core/PixelFormat.h"
 #include "core/RasterImage.h"
 
+// clang-format off
 CRowWindowCache::CRowWindowCache(int format, int dir) : direction(dir), workingFormat(format) {}
+// clang-format on
 
 CRowWindowCache::~CRowWindowCache()
 {
@@ -39,8 +41,7 @@ bool CRowWindowCache::Setup(CRasterImage* target, int count)
     if (!target || count < 0)
         return false;
 
-    const long long bits =
-        static_cast<long long>(target->GetWidth()) * CPixelFormat(workingFormat).BitsPerPixel();
+    const long long bits = static_cast<long long>(target->GetWidth()) * CPixelFormat(workingFormat).BitsPerPixel();
     const long long bytes = (bits + 31) / 32 * 4;
     if (bytes > INT_MAX)
         return false;

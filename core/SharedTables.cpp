@@ -82,8 +82,7 @@ void ReleaseTables()
 
 bool IsComplete(const CTableSet& s)
 {
-    return s.noise != nullptr && s.sqrtTable != nullptr && s.reciprocal != nullptr &&
-           s.multiply != nullptr;
+    return s.noise != nullptr && s.sqrtTable != nullptr && s.reciprocal != nullptr && s.multiply != nullptr;
 }
 
 }  // namespace
@@ -151,7 +150,9 @@ const uint8_t* BuildDivisionTable()
     return g_division;
 }
 
+// clang-format off
 const uint8_t* GetNoiseTable() { return g_tables.noise; }
 const uint8_t* GetSqrtTable() { return g_tables.sqrtTable; }
 const uint32_t* GetReciprocalTable() { return g_tables.reciprocal; }
 const uint8_t* GetMultiplyTable() { return g_tables.multiply; }
+// clang-format on

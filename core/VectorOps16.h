@@ -69,8 +69,7 @@ struct CVectorOps
     // 17: when outCount = inCount - tapCount + 1 (and outCount > 0): out is
     // cleared, then out[j] += RoundTap(taps[t]) * in[t + j] for every tap t
     // and output j; otherwise nothing changes.
-    void (*Convolve)(T* out, int outCount, const T* in, int inCount, const double* taps,
-                     int tapCount);
+    void (*Convolve)(T* out, int outCount, const T* in, int inCount, const double* taps, int tapCount);
     // 18: a[i] = v (low 16 bits).
     void (*FillWord)(T* a, int v, int count);
     // 19: copies entries 0..5, 7..12 and 17 of the table into the subset.
@@ -93,8 +92,7 @@ struct CVectorOpsSubset
     void (*MultiplyAdd)(T* a, const T* b, const T* c, int count);
     void (*AddScaled)(T* a, const T* b, double v, int count);
     void (*DivideByConstant)(T* a, double v, int count);
-    void (*Convolve)(T* out, int outCount, const T* in, int inCount, const double* taps,
-                     int tapCount);
+    void (*Convolve)(T* out, int outCount, const T* in, int inCount, const double* taps, int tapCount);
 };
 
 using CVectorOps16 = CVectorOps<int16_t>;
@@ -164,7 +162,6 @@ void VecU16_MultiplyAdd_Mmx(uint16_t* a, const uint16_t* b, const uint16_t* c, i
 void Vec16_AddScaled_Mmx(int16_t* a, const int16_t* b, double v, int count);
 void Vec16_Or_Mmx(int16_t* a, const int16_t* b, const int16_t* c, int count);
 void VecU16_Or_Mmx(uint16_t* a, const uint16_t* b, const uint16_t* c, int count);
-void Vec16_Convolve_Mmx(int16_t* out, int outCount, const int16_t* in, int inCount,
-                        const double* taps, int tapCount);
-void VecU16_Convolve_Mmx(uint16_t* out, int outCount, const uint16_t* in, int inCount,
-                         const double* taps, int tapCount);
+void Vec16_Convolve_Mmx(int16_t* out, int outCount, const int16_t* in, int inCount, const double* taps, int tapCount);
+void VecU16_Convolve_Mmx(uint16_t* out, int outCount, const uint16_t* in, int inCount, const double* taps,
+                         int tapCount);

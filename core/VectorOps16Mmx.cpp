@@ -42,8 +42,7 @@ void AddScaledBody(T* a, const T* b, int k, int count)
     int i = 0;
     for (; i + kBlock <= count; i += kBlock)
         for (int j = 0; j < kBlock; j += 4)
-            Store(a + i + j,
-                  _mm_add_pi16(Load(a + i + j), _mm_mullo_pi16(Load(b + i + j), factor)));
+            Store(a + i + j, _mm_add_pi16(Load(a + i + j), _mm_mullo_pi16(Load(b + i + j), factor)));
     for (; i < count; ++i)
         a[i] = VecLow16<T>(VecBits(a[i]) + m * VecBits(b[i]));
 }
@@ -71,8 +70,7 @@ void MultiplyAddBody(T* a, const T* b, const T* c, int count)
     int i = 0;
     for (; i + kBlock <= count; i += kBlock)
         for (int k = 0; k < kBlock; k += 4)
-            Store(a + i + k,
-                  _mm_add_pi16(Load(a + i + k), _mm_mullo_pi16(Load(b + i + k), Load(c + i + k))));
+            Store(a + i + k, _mm_add_pi16(Load(a + i + k), _mm_mullo_pi16(Load(b + i + k), Load(c + i + k))));
     for (; i < count; ++i)
         a[i] = VecLow16<T>(VecBits(a[i]) + VecBits(b[i]) * VecBits(c[i]));
     _mm_empty();
@@ -198,14 +196,12 @@ void VecU16_Or_Mmx(uint16_t* a, const uint16_t* b, const uint16_t* c, int count)
     OrBody(a, b, c, count);
 }
 
-void Vec16_Convolve_Mmx(int16_t* out, int outCount, const int16_t* in, int inCount,
-                        const double* taps, int tapCount)
+void Vec16_Convolve_Mmx(int16_t* out, int outCount, const int16_t* in, int inCount, const double* taps, int tapCount)
 {
     ConvolveBody(out, outCount, in, inCount, taps, tapCount);
 }
 
-void VecU16_Convolve_Mmx(uint16_t* out, int outCount, const uint16_t* in, int inCount,
-                         const double* taps, int tapCount)
+void VecU16_Convolve_Mmx(uint16_t* out, int outCount, const uint16_t* in, int inCount, const double* taps, int tapCount)
 {
     ConvolveBody(out, outCount, in, inCount, taps, tapCount);
 }

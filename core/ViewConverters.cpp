@@ -371,8 +371,7 @@ void PremultiplyRow_BGRxA_BGRA(const CRasterImage&, uint8_t* dst, const uint8_t*
         const uint32_t a = src[3];
         for (int c = 0; c < 3; ++c)
         {
-            dst[c] = a == 255 ? src[c]
-                              : (a == 0 ? uint8_t{0} : static_cast<uint8_t>(RoundedByteProduct(src[c], a)));
+            dst[c] = a == 255 ? src[c] : (a == 0 ? uint8_t{0} : static_cast<uint8_t>(RoundedByteProduct(src[c], a)));
         }
         dst[3] = static_cast<uint8_t>(a);
     }

@@ -33,8 +33,8 @@ const uint8_t* GetUnpremultiplyTable();
 
 struct CBitUnpackTables
 {
-    uint8_t bits[16][4];     // each 4-bit value's bits, most significant first (0 or 1)
-    uint8_t nibbles[256][2]; // each byte's high and low nibble
+    uint8_t bits[16][4];      // each 4-bit value's bits, most significant first (0 or 1)
+    uint8_t nibbles[256][2];  // each byte's high and low nibble
 };
 extern const CBitUnpackTables kBitUnpackTables;
 
@@ -52,15 +52,15 @@ void PackRow_Index4_Index8(const CRasterImage& image, uint8_t* dst, const uint8_
 void ConvertRow_GreyA_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // The first byte (also Index8A to Index8).
 void ConvertRow_Grey_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRow_BGR_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);     // backwards
-void ConvertRow_BGRA_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // backwards
-void ConvertRow_BGR_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // backwards
-void ConvertRow_BGRA_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);   // backwards
+void ConvertRow_BGR_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // backwards
+void ConvertRow_BGRA_Grey(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);   // backwards
+void ConvertRow_BGR_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);   // backwards
+void ConvertRow_BGRA_GreyA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);  // backwards
 void ConvertRow_Grey_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 void ConvertRow_GreyA_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRow_Grey_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);    // alpha ignored
+void ConvertRow_Grey_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);  // alpha ignored
 void ConvertRow_GreyA_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRow_BGRA_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);     // alpha 255
+void ConvertRow_BGRA_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);  // alpha 255
 void ConvertRow_BGR_BGRA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // B, G, R replaced, the stored alpha kept.
 void MergeRow_BGRA_BGR(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
@@ -68,8 +68,8 @@ void PremultiplyRow_BGRxA_BGRA(const CRasterImage& image, uint8_t* dst, const ui
 void UnpremultiplyRow_BGRA_BGRxA(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 // Palette entries; backwards.
 void ConvertRow_BGR_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
-void ConvertRow_BGRA_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);  // alpha 255
-void ConvertRow_BGRA_Index8A(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n); // pixel alpha
+void ConvertRow_BGRA_Index8(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);   // alpha 255
+void ConvertRow_BGRA_Index8A(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);  // pixel alpha
 // Unpacked into the destination, then palette entries in place.
 void ConvertRow_BGR_Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);
 void ConvertRow_BGRA_Index1(const CRasterImage& image, uint8_t* dst, const uint8_t* src, int n);

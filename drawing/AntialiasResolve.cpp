@@ -164,8 +164,7 @@ void ResolveBox(CSpanIterator* it, ISpanSink* sink)
             coverage[static_cast<size_t>((px - g) / n)] = static_cast<uint8_t>((m * d + r) >> 8);
         }
         if (h > g)
-            sink->AddCoverageSpan((g + info.rect.left) / n, (info.rect.top + first) / n, coverage.get(),
-                                  (h - g) / n);
+            sink->AddCoverageSpan((g + info.rect.left) / n, (info.rect.top + first) / n, coverage.get(), (h - g) / n);
     }
 }
 
@@ -216,8 +215,7 @@ void ResolveFixedCone(CSpanIterator* it, ISpanSink* sink)
                 cur[p] = 0;
             }
             if (p1 > p0)
-                sink->AddCoverageSpan(p0 + info.rect.left / n, (info.rect.top + first) / n, coverage.get(),
-                                      p1 - p0);
+                sink->AddCoverageSpan(p0 + info.rect.left / n, (info.rect.top + first) / n, coverage.get(), p1 - p0);
         }
         std::swap(cur, nxt);
         prevLow = low;
@@ -250,9 +248,8 @@ void ResolveKernel(CSpanIterator* it, ISpanSink* sink, int kind)
     {
         int low = 0;
         int high = 0;
-        sub.ReadBand(std::min(n, info.rows - first), &low, &high, [&](int s, int a, int b) {
-            std::fill(mask[s] + a, mask[s] + b, static_cast<uint16_t>(0xFFFF));
-        });
+        sub.ReadBand(std::min(n, info.rows - first), &low, &high,
+                     [&](int s, int a, int b) { std::fill(mask[s] + a, mask[s] + b, static_cast<uint16_t>(0xFFFF)); });
         if (high < 0)
             continue;
         const int g = n * (low / n);

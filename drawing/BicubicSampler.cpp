@@ -9,8 +9,8 @@ namespace
 {
 
 constexpr CCubicWeights kCubicWeights = BuildCubicWeights();
-static_assert(kCubicWeights.w[0][0] == 0 && kCubicWeights.w[0][1] == 256 && kCubicWeights.w[0][2] == 0
-                  && kCubicWeights.w[0][3] == 0,
+static_assert(kCubicWeights.w[0][0] == 0 && kCubicWeights.w[0][1] == 256 && kCubicWeights.w[0][2] == 0 &&
+                  kCubicWeights.w[0][3] == 0,
               "a whole position takes its own pixel");
 
 template <class Layout>

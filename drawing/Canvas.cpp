@@ -38,9 +38,11 @@ bool CloneOp(const CRowOp* op, CRowOp** out)
     return *out != nullptr;
 }
 
+// clang-format off
 bool ZoomIsOne(double zoom) { return std::fabs(zoom - 1.0) < 1e-8; }
+// clang-format on
 
-} // namespace
+}  // namespace
 
 CCanvasState::~CCanvasState()
 {
@@ -272,9 +274,13 @@ bool CCanvas::RestoreAllStates()
     return true;
 }
 
+// clang-format off
 bool CCanvas::IsFillPaintOpaque() const { return m_fillPainter != nullptr && m_fillPainter->IsOpaque(); }
+// clang-format on
 
+// clang-format off
 bool CCanvas::IsStrokePaintOpaque() const { return m_strokePainter != nullptr && m_strokePainter->IsOpaque(); }
+// clang-format on
 
 void CCanvas::SetFillOpacity(uint8_t opacity)
 {
@@ -299,9 +305,13 @@ bool CCanvas::ReplaceOp(CRowOp** slot, const CRowOp* op)
     return cloned;
 }
 
+// clang-format off
 bool CCanvas::SetFillOp(const CRowOp* op) { return ReplaceOp(&m_fillOp, op); }
+// clang-format on
 
+// clang-format off
 bool CCanvas::SetStrokeOp(const CRowOp* op) { return ReplaceOp(&m_strokeOp, op); }
+// clang-format on
 
 void CCanvas::SetFillPaint(CPainter* painter)
 {

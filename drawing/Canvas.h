@@ -128,8 +128,7 @@ public:
     virtual int ApplyImageOp(CImageOp* op, const CIntRect* rect, const CRasterImage* mask) = 0;
     virtual bool DrawImageSampled(CRowOp* op, const CIntRect* rect, const CRasterImage& image,
                                   const CIntRect* sourceRect, const CImageReaderSettings& settings, bool flag) = 0;
-    virtual bool DrawImage(CRowOp* op, const CIntRect* rect, const CRasterImage& image,
-                           const CIntRect* sourceRect) = 0;
+    virtual bool DrawImage(CRowOp* op, const CIntRect* rect, const CRasterImage& image, const CIntRect* sourceRect) = 0;
     virtual bool DrawImageTransformed(CRowOp* op, const CIntRect* rect, const CRasterImage& image,
                                       const CMatrix3x3* matrix, const CImageReaderSettings* settings) = 0;
     virtual int DrawImageScaled(const CRasterImage& image, const CDoubleRect& area, int samplerKind, int setting,

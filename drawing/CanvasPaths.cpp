@@ -22,7 +22,7 @@ enum : int
     keCanvasMaskStrokeThin = 3,
 };
 
-} // namespace
+}  // namespace
 
 bool CCanvas::FillPath(IPathIterator* path, const CMatrix3x3* matrix)
 {
@@ -50,7 +50,8 @@ bool CCanvas::StrokePath(IPathIterator* path, const CMatrix3x3* matrix)
         return true;
     if (!m_pen.IsDeviceWidth())
     {
-        const int type = CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
+        const int type =
+            CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
         IPathIterator* pipeline = BuildStrokePipeline(path, type, &m_pen, MatrixOrNull(&m_deviceMatrix),
                                                       m_quality.flatness, m_quality.antialias, false);
         if (pipeline == nullptr)
@@ -149,8 +150,8 @@ CMask* CCanvas::FillPathToMask(IPathIterator* path, bool runs, const CMatrix3x3*
     if (MatrixOrNull(matrix) != nullptr)
         MatrixMultiply(&full, &m_deviceMatrix, matrix);
     const int type = CanUseThinLine(&m_pen, &m_quality, &full) ? keCanvasMaskFillThin : keCanvasMaskFill;
-    CMask* mask = CreatePathMask(filtered, type, &m_quality, clip ? &m_deviceClip : nullptr, MatrixOrNull(&full),
-                                 nullptr, false);
+    CMask* mask =
+        CreatePathMask(filtered, type, &m_quality, clip ? &m_deviceClip : nullptr, MatrixOrNull(&full), nullptr, false);
     filtered->Release();
     return FinishMask(mask, runs);
 }
@@ -166,8 +167,8 @@ CMask* CCanvas::StrokePathToMask(IPathIterator* path, bool runs, const CMatrix3x
     CMask* mask = nullptr;
     if (!m_pen.IsDeviceWidth())
     {
-        const int type = CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keCanvasMaskStrokeThin
-                                                                               : keCanvasMaskStroke;
+        const int type =
+            CanUseThinLine(&m_pen, &m_quality, &m_deviceMatrix) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
         IPathIterator* pipeline = BuildStrokePipeline(path, type, &m_pen, MatrixOrNull(&m_deviceMatrix),
                                                       m_quality.flatness, m_quality.antialias, false);
         if (pipeline == nullptr)
@@ -183,8 +184,7 @@ CMask* CCanvas::StrokePathToMask(IPathIterator* path, bool runs, const CMatrix3x
             return nullptr;
         CMatrix3x3 identity;
         MatrixSetIdentity(&identity);
-        const int type =
-            CanUseThinLine(&m_pen, &m_quality, &identity) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
+        const int type = CanUseThinLine(&m_pen, &m_quality, &identity) ? keCanvasMaskStrokeThin : keCanvasMaskStroke;
         IPathIterator* pipeline =
             BuildStrokePipeline(device, type, &m_pen, nullptr, m_quality.flatness, m_quality.antialias, false);
         if (pipeline != nullptr)

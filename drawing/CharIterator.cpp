@@ -2,9 +2,13 @@
 
 #include "platform/OsCodePage.h"
 
+// clang-format off
 CCharIterator::CCharIterator(const char* text) : m_kind(keCharString8), m_start(text), m_position(text) {}
+// clang-format on
 
+// clang-format off
 CCharIterator::CCharIterator(const char16_t* text) : m_kind(keCharString16), m_start(text), m_position(text) {}
+// clang-format on
 
 uint32_t CCharIterator::Next()
 {
@@ -94,11 +98,13 @@ struct CCharsetCodePage
 };
 
 constexpr CCharsetCodePage kCharsetCodePages[] = {
+    // clang-format off
     {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
     {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {255, 1},
+    // clang-format on
 };
 
-} // namespace
+}  // namespace
 
 int CharsetToCodePage(int charset)
 {

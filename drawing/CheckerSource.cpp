@@ -23,8 +23,8 @@ bool CCheckerSource::Begin(const CPaintTarget& target)
     m_targetBits = CPixelFormat(m_targetFormat).BitsPerPixel();
     const int64_t targetBytes = (static_cast<int64_t>(m_width) * m_targetBits + 7) / 8;
     for (int r = 0; r < 2; ++r)
-        if (m_bgra[r].Reserve(m_width * 4) != 0
-            || (m_targetFormat != keFormatBGRA && m_target[r].Reserve(static_cast<int>(targetBytes)) != 0))
+        if (m_bgra[r].Reserve(m_width * 4) != 0 ||
+            (m_targetFormat != keFormatBGRA && m_target[r].Reserve(static_cast<int>(targetBytes)) != 0))
         {
             End();
             return false;
@@ -98,6 +98,6 @@ void CCheckerSource::RenderRow(CRowSpan& row)
         return;
     }
     // Packed rows: row.pixels holds pixel row.x at its bit position.
-    CopyBits(row.pixels, (row.x * m_targetBits) % 8 + skip * m_targetBits, m_target[parity].data,
-             first * m_targetBits, (end - first) * m_targetBits);
+    CopyBits(row.pixels, (row.x * m_targetBits) % 8 + skip * m_targetBits, m_target[parity].data, first * m_targetBits,
+             (end - first) * m_targetBits);
 }

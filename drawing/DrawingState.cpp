@@ -34,12 +34,8 @@ DashArrayAllocFn SetDashArrayAllocator(DashArrayAllocFn fn)
 }
 
 CStrokePen::CStrokePen(const CStrokePen& other)
-    : join(other.join),
-      width(other.width),
-      deviceWidth(other.deviceWidth),
-      miterLimit(other.miterLimit),
-      m_dashCount(other.m_dashCount > 0 ? other.m_dashCount : 0),
-      m_dashOffset(other.m_dashOffset)
+    : join(other.join), width(other.width), deviceWidth(other.deviceWidth), miterLimit(other.miterLimit),
+      m_dashCount(other.m_dashCount > 0 ? other.m_dashCount : 0), m_dashOffset(other.m_dashOffset)
 {
     std::copy(other.ends, other.ends + keEndCount, ends);
     if (m_dashCount > 0)
@@ -61,13 +57,8 @@ CStrokePen& CStrokePen::operator=(const CStrokePen& other)
 }
 
 CStrokePen::CStrokePen(CStrokePen&& other) noexcept
-    : join(other.join),
-      width(other.width),
-      deviceWidth(other.deviceWidth),
-      miterLimit(other.miterLimit),
-      m_dashes(other.m_dashes),
-      m_dashCount(other.m_dashCount),
-      m_dashOffset(other.m_dashOffset)
+    : join(other.join), width(other.width), deviceWidth(other.deviceWidth), miterLimit(other.miterLimit),
+      m_dashes(other.m_dashes), m_dashCount(other.m_dashCount), m_dashOffset(other.m_dashOffset)
 {
     std::copy(other.ends, other.ends + keEndCount, ends);
     other.m_dashes = nullptr;

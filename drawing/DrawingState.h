@@ -54,7 +54,7 @@ public:
     int32_t join = keJoinMiter;
     CLineEnd ends[keEndCount];  // subpath start, subpath end, dash start, dash end
     double width = 1.0;
-    int32_t deviceWidth = 0;    // flag, low byte only: width is in device pixels
+    int32_t deviceWidth = 0;  // flag, low byte only: width is in device pixels
     double miterLimit = 8.0;
 
     CStrokePen() = default;
@@ -93,8 +93,18 @@ public:
         deviceWidth = deviceWidthFlag;
         return old;
     }
-    double SetMiterLimit(double value) { const double old = miterLimit; miterLimit = value; return old; }
-    int SetJoin(int kind) { const int old = join; join = kind; return old; }
+    double SetMiterLimit(double value)
+    {
+        const double old = miterLimit;
+        miterLimit = value;
+        return old;
+    }
+    int SetJoin(int kind)
+    {
+        const int old = join;
+        join = kind;
+        return old;
+    }
 
     // Width adjustment of the stroke front end's copy: at antialias level 1 the
     // width is raised to at least 1.0, at any other level scaled by 0.999999.

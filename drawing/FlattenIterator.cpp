@@ -43,15 +43,13 @@ bool CFlattenIterator::FlattenRecord(const CPathRecord& r)
         const CDoublePoint c[4] = {from, r.a, r.b.point, r.c};
         return FlattenCubic(&m_buffer, c, m_matrix, m_flatness);
     }
-    default:
-        break;
+    default: break;
     }
     double startAngle = 0.0;
     double sweep = 0.0;
     CMatrix3x3 arc;
-    if (ArcIsDegenerate(from, r.c, r.a)
-        || !EndpointArcToCenter(&startAngle, &sweep, &arc, from, r.c, r.a, r.b.arc.rotation, r.b.arc.largeArc,
-                                r.b.arc.sweep))
+    if (ArcIsDegenerate(from, r.c, r.a) || !EndpointArcToCenter(&startAngle, &sweep, &arc, from, r.c, r.a,
+                                                                r.b.arc.rotation, r.b.arc.largeArc, r.b.arc.sweep))
         return m_buffer.LineTo(r.c, m_matrix);
     return FlattenArc(&m_buffer, startAngle, sweep, &arc, m_matrix, m_flatness / 2.0);
 }

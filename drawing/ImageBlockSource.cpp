@@ -15,8 +15,7 @@ void RaiseIfFailed(CJResult result)
 }  // namespace
 
 CImageBlockSource::CImageBlockSource(const CRasterImage& image)
-    : m_image(&image), m_width(image.GetWidth()), m_height(image.GetHeight()), m_bandColumns(0),
-      m_bandRows(0)
+    : m_image(&image), m_width(image.GetWidth()), m_height(image.GetHeight()), m_bandColumns(0), m_bandRows(0)
 {
     if (image.HasPixels() && m_width > 0 && m_height > 0)
     {

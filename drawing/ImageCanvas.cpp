@@ -16,7 +16,9 @@ namespace
 
 constexpr double kMinPenWidth = 1e-8;
 
+// clang-format off
 int RoundToInt(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// clang-format on
 
 // Ends a begun painter when painting throws (a row lock that fails).
 bool EndAfterFailure(CPainter* painter)
@@ -26,7 +28,7 @@ bool EndAfterFailure(CPainter* painter)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 CImageCanvas* CreateImageCanvas(int format)
 {
@@ -273,7 +275,7 @@ private:
     int m_dy;
 };
 
-} // namespace
+}  // namespace
 
 bool CImageCanvas::FillMask(CMask* mask)
 {
@@ -335,8 +337,7 @@ bool CImageCanvas::DrawGlyphBitmap(const CRasterImage& image, const CDoubleRect&
         return false;
     try
     {
-        FeedImageToSpanSink(*painter, image, RoundToInt(position.x0), RoundToInt(position.y0), &m_deviceClip)
-            .GetCode();
+        FeedImageToSpanSink(*painter, image, RoundToInt(position.x0), RoundToInt(position.y0), &m_deviceClip).GetCode();
     }
     catch (...)
     {
@@ -349,8 +350,8 @@ bool CImageCanvas::CanUseGlyphBitmaps()
 {
     if (m_strokePainter != nullptr && m_pen.width >= kMinPenWidth)
         return false;
-    if (MatrixIsAffine(&m_deviceMatrix) && m_quality.glyphBitmaps != 0 && m_quality.antialias == 1
-        && m_quality.option != 0)
+    if (MatrixIsAffine(&m_deviceMatrix) && m_quality.glyphBitmaps != 0 && m_quality.antialias == 1 &&
+        m_quality.option != 0)
         return true;
     return m_fontHolder.font != nullptr && m_fontHolder.font->PrefersGlyphBitmaps();
 }

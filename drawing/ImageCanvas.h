@@ -46,8 +46,8 @@ public:
     int ApplyImageOp(CImageOp* op, const CIntRect* rect, const CRasterImage* mask) override;
     // As DrawImage with rows read by an image reader (settings' wrap mode for
     // pixels outside the image); false when the flag is set.
-    bool DrawImageSampled(CRowOp* op, const CIntRect* rect, const CRasterImage& image,
-                          const CIntRect* sourceRect, const CImageReaderSettings& settings, bool flag) override;
+    bool DrawImageSampled(CRowOp* op, const CIntRect* rect, const CRasterImage& image, const CIntRect* sourceRect,
+                          const CImageReaderSettings& settings, bool flag) override;
     // Source pixels one to one from the source rectangle's top-left (the
     // image's origin without one; it must have the rectangle's size) onto
     // the rectangle's device pixels, clipped by the device clip and by the
@@ -55,14 +55,13 @@ public:
     bool DrawImage(CRowOp* op, const CIntRect* rect, const CRasterImage& image, const CIntRect* sourceRect) override;
     // The image through the matrix (image to user units) into the
     // rectangle; whole-pixel translations draw as DrawImage.
-    bool DrawImageTransformed(CRowOp* op, const CIntRect* rect, const CRasterImage& image,
-                              const CMatrix3x3* matrix, const CImageReaderSettings* settings) override;
+    bool DrawImageTransformed(CRowOp* op, const CIntRect* rect, const CRasterImage& image, const CMatrix3x3* matrix,
+                              const CImageReaderSettings* settings) override;
     int DrawImageScaled(const CRasterImage& image, const CDoubleRect& area, int samplerKind, int setting,
                         CRowOp* op) override;
     // A checkerboard whose cells start at user (x, y) under the image, then
     // the image over it at the user bounds' top-left.
-    bool DrawCheckerboard(const CRasterImage& image, int cell, uint32_t color1, uint32_t color2, int x,
-                          int y) override;
+    bool DrawCheckerboard(const CRasterImage& image, int cell, uint32_t color1, uint32_t color2, int x, int y) override;
     int CopyTo(CRasterImage* out, const CIntRect& rect) override;
     // The given image's pixels inside the rectangle's device pixels, copied
     // to the same place of the canvas image.

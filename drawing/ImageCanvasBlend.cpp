@@ -65,8 +65,8 @@ bool CImageCanvas::BlendCanvas(ICanvas* other, const CIntRect* rect, const CRowO
             temp.MoveViewTo(0, 0);
             CResampleOp resample(keResampleBilinear, nullptr, &area);
             const CIntRect whole = {0, 0, dest.Width(), dest.Height()};
-            done = resample.ApplyToImage(&temp, source).GetCode() == keErrNone
-                   && ApplyRowOp(use, &m_image, &temp, &dest, &whole, nullptr);
+            done = resample.ApplyToImage(&temp, source).GetCode() == keErrNone &&
+                   ApplyRowOp(use, &m_image, &temp, &dest, &whole, nullptr);
         }
     }
     catch (const CJException&)

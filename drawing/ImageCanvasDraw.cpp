@@ -62,7 +62,7 @@ private:
     const uint32_t* m_palette = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 bool CImageCanvas::ClipImageDraw(const CIntRect* rect, const CIntRect* sourceRect, CIntRect* device, int* sx,
                                  int* sy) const
@@ -75,10 +75,10 @@ bool CImageCanvas::ClipImageDraw(const CIntRect* rect, const CIntRect* sourceRec
         *device = {0, 0, 0, 0};
     // Source pixels sit one to one on device pixels from the rectangle's
     // device top-left.
-    const int64_t x = static_cast<int64_t>(sourceRect != nullptr ? sourceRect->left : 0)
-                      + (static_cast<int64_t>(device->left) - full.left);
-    const int64_t y = static_cast<int64_t>(sourceRect != nullptr ? sourceRect->top : 0)
-                      + (static_cast<int64_t>(device->top) - full.top);
+    const int64_t x = static_cast<int64_t>(sourceRect != nullptr ? sourceRect->left : 0) +
+                      (static_cast<int64_t>(device->left) - full.left);
+    const int64_t y = static_cast<int64_t>(sourceRect != nullptr ? sourceRect->top : 0) +
+                      (static_cast<int64_t>(device->top) - full.top);
     // A start no image reaches draws nothing.
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
         *device = {0, 0, 0, 0};
@@ -176,8 +176,8 @@ bool CImageCanvas::DrawImageThroughReader(CRowOp* op, const CIntRect& device, co
     return done;
 }
 
-bool CImageCanvas::DrawImageSampledDevice(CRowOp* op, const CIntRect& device, const CRasterImage& image, int sx,
-                                          int sy, const CImageReaderSettings& settings)
+bool CImageCanvas::DrawImageSampledDevice(CRowOp* op, const CIntRect& device, const CRasterImage& image, int sx, int sy,
+                                          const CImageReaderSettings& settings)
 {
     // A whole-pixel translation: the reader copies runs and fills what lies
     // outside the image by the wrap mode.
@@ -269,8 +269,8 @@ int CImageCanvas::DrawImageScaled(const CRasterImage& image, const CDoubleRect& 
     const double sy = (area.y1 - area.y0) / height;
     // Areas are pixel rectangles: far beyond any image is no area.
     constexpr double kFarthest = 1e9;
-    if (!(std::fabs(area.x0) < kFarthest && std::fabs(area.y0) < kFarthest && std::fabs(area.x1) < kFarthest
-          && std::fabs(area.y1) < kFarthest))
+    if (!(std::fabs(area.x0) < kFarthest && std::fabs(area.y0) < kFarthest && std::fabs(area.x1) < kFarthest &&
+          std::fabs(area.y1) < kFarthest))
         return keErrInvalidArgument;
     // One to one only where the user matrix adds nothing to the bounds'
     // mapping; under any other it is drawn through it like other sizes.
@@ -282,9 +282,9 @@ int CImageCanvas::DrawImageScaled(const CRasterImage& image, const CDoubleRect& 
         {
             CRowOpBlend over(keCompositeOver);
             CRowOpCopy copy;
-            CRowOp* use = op != nullptr ? op : CPixelFormat(image.GetViewFormat()).HasAlpha()
-                                                   ? static_cast<CRowOp*>(&over)
-                                                   : static_cast<CRowOp*>(&copy);
+            CRowOp* use = op != nullptr                                    ? op
+                          : CPixelFormat(image.GetViewFormat()).HasAlpha() ? static_cast<CRowOp*>(&over)
+                                                                           : static_cast<CRowOp*>(&copy);
             DrawImage(use, &rounded, image, nullptr);
             return keErrNone;
         }
@@ -299,15 +299,14 @@ int CImageCanvas::DrawImageScaled(const CRasterImage& image, const CDoubleRect& 
     return DrawImagePainted(image, area, placement, samplerKind, setting, op);
 }
 
-int CImageCanvas::DrawImageResampled(const CRasterImage& image, const CDoubleRect& area, int samplerKind,
-                                     CRowOp* op)
+int CImageCanvas::DrawImageResampled(const CRasterImage& image, const CDoubleRect& area, int samplerKind, CRowOp* op)
 {
     (void)op;
     const CMatrix3x3& d = m_deviceMatrix;
-    const int rotateShearPerspective = keMatrixShearX | keMatrixShearY | keMatrixPerspectiveX | keMatrixPerspectiveY
-                                       | keMatrixPerspectiveW;
-    if (HasAnyFlag(MatrixClassify(&d), rotateShearPerspective) || !(d.m[0][0] > 0.0) || !(d.m[1][1] > 0.0)
-        || !(area.x1 > area.x0) || !(area.y1 > area.y0))
+    const int rotateShearPerspective =
+        keMatrixShearX | keMatrixShearY | keMatrixPerspectiveX | keMatrixPerspectiveY | keMatrixPerspectiveW;
+    if (HasAnyFlag(MatrixClassify(&d), rotateShearPerspective) || !(d.m[0][0] > 0.0) || !(d.m[1][1] > 0.0) ||
+        !(area.x1 > area.x0) || !(area.y1 > area.y0))
         return 0;
     const double x0 = d.m[0][0] * area.x0 + d.m[0][2];
     const double x1 = d.m[0][0] * area.x1 + d.m[0][2];
@@ -382,8 +381,8 @@ int CImageCanvas::DrawImagePainted(const CRasterImage& image, const CDoubleRect&
     int code = SetFillOp(op) ? keErrNone : keErrOutOfMemory;
     const CDoubleRect ordered = {std::min(area.x0, area.x1), std::min(area.y0, area.y1), std::max(area.x0, area.x1),
                                  std::max(area.y0, area.y1)};
-    CMask* mask = code == keErrNone ? CreateRectMask(ordered, &m_quality, &m_deviceClip, &m_deviceMatrix, false)
-                                    : nullptr;
+    CMask* mask =
+        code == keErrNone ? CreateRectMask(ordered, &m_quality, &m_deviceClip, &m_deviceMatrix, false) : nullptr;
     if (mask == nullptr)
         code = keErrOutOfMemory;
     else
@@ -398,8 +397,7 @@ int CImageCanvas::DrawImagePainted(const CRasterImage& image, const CDoubleRect&
 
 // ---- Checkerboard --------------------------------------------------------------------
 
-bool CImageCanvas::DrawCheckerboard(const CRasterImage& image, int cell, uint32_t color1, uint32_t color2, int x,
-                                    int y)
+bool CImageCanvas::DrawCheckerboard(const CRasterImage& image, int cell, uint32_t color1, uint32_t color2, int x, int y)
 {
     CPainter* checker = CreateCheckerPainter(cell, color1, color2);
     if (checker == nullptr)

@@ -28,12 +28,8 @@ bool IsImageFullyOpaque(const CRasterImage& image)
     switch (format)
     {
     case keFormatIndex8A:
-    case keFormatGreyA:
-        offset = 1;
-        break;
-    case keFormatBGRA:
-        offset = 3;
-        break;
+    case keFormatGreyA: offset = 1; break;
+    case keFormatBGRA: offset = 3; break;
     case keFormatGreyA_u16:
         offset = 2;
         size = 2;
@@ -42,8 +38,7 @@ bool IsImageFullyOpaque(const CRasterImage& image)
         offset = 6;
         size = 2;
         break;
-    default:
-        return false;
+    default: return false;
     }
     const int bpp = image.GetBitsPerPixel() / 8;
     for (int y = 0; y < image.GetHeight(); ++y)
@@ -78,8 +73,8 @@ bool CImagePatternSource::Setup(const CRasterImage& image, bool copy, const CMat
         if (format.IsIndexed())
         {
             const int to = format.HasAlpha() ? keFormatBGRA : keFormatBGR;
-            if (converted.Create(image.GetWidth(), image.GetHeight(), to).GetCode() != keErrNone
-                || !CopyImage(converted, image))
+            if (converted.Create(image.GetWidth(), image.GetHeight(), to).GetCode() != keErrNone ||
+                !CopyImage(converted, image))
                 return false;
             source = &converted;
         }
@@ -90,8 +85,8 @@ bool CImagePatternSource::Setup(const CRasterImage& image, bool copy, const CMat
             const int height = DownscaledSize(source->GetHeight(), m_matrix.m[1][1]);
             CRasterImage scaled;
             CResampleOp resample(keResampleAutoBicubic);
-            if (scaled.Create(width, height, source->GetViewFormat()).GetCode() == keErrNone
-                && resample.ApplyToImage(&scaled, source).GetCode() == keErrNone)
+            if (scaled.Create(width, height, source->GetViewFormat()).GetCode() == keErrNone &&
+                resample.ApplyToImage(&scaled, source).GetCode() == keErrNone)
             {
                 m_matrix.m[0][0] *= static_cast<double>(source->GetWidth()) / width;
                 m_matrix.m[1][1] *= static_cast<double>(source->GetHeight()) / height;

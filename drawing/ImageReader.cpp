@@ -18,8 +18,7 @@ bool ExpandPackedIndices(CRasterImage& out, const CRasterImage& source)
     const int width = source.GetWidth();
     const int height = source.GetHeight();
     const int bits = source.GetBitsPerPixel();
-    CJResult result = out.Create(width, height, keFormatIndex8, nullptr, source.GetPalette(),
-                                 source.GetPaletteSize());
+    CJResult result = out.Create(width, height, keFormatIndex8, nullptr, source.GetPalette(), source.GetPaletteSize());
     if (result.GetCode() != keErrNone)
         return false;
     const int mask = (1 << bits) - 1;
@@ -61,8 +60,7 @@ CImageReader::CImageReader(const CRasterImage& source, const CImageReaderSetting
     try
     {
         const int bits = source.GetBitsPerPixel();
-        if (source.GetViewFormat() != source.GetStoredFormat()
-            || source.GetChannelView() != keChannelViewNone)
+        if (source.GetViewFormat() != source.GetStoredFormat() || source.GetChannelView() != keChannelViewNone)
         {
             CJResult result = m_prepared.CopyFrom(source);
             if (result.GetCode() != keErrNone)
@@ -102,8 +100,8 @@ bool CImageReader::Init(CImageBlockSource* source, int kind, int wrapMode, uint3
     m_background = color;
     if (wrapMode == keWrapBackground)
     {
-        m_background = StoreBackgroundPixel(format, source->GetPaletteSize(), source->GetPalette(), color,
-                                            m_backgroundPixel);
+        m_background =
+            StoreBackgroundPixel(format, source->GetPaletteSize(), source->GetPalette(), color, m_backgroundPixel);
         if (UsesPaletteBackground(format))
             m_palette = source->GetPalette();
     }

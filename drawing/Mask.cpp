@@ -11,7 +11,9 @@
 #include <new>
 #include <vector>
 
+// clang-format off
 CMask::CMask(CRasterizer* rasterizer) : m_rasterizer(rasterizer) {}
+// clang-format on
 
 CMask::~CMask()
 {
@@ -47,8 +49,8 @@ void CMask::GetBounds(CIntRect* out) const
 
 bool CMask::HitTest(int x, int y)
 {
-    return m_rasterizer != nullptr && m_rasterizer->IntersectsRect(CDoubleRect{
-                                          static_cast<double>(x), static_cast<double>(y), x + 1.0, y + 1.0});
+    return m_rasterizer != nullptr &&
+           m_rasterizer->IntersectsRect(CDoubleRect{static_cast<double>(x), static_cast<double>(y), x + 1.0, y + 1.0});
 }
 
 void CMask::Offset(int dx, int dy)
@@ -117,8 +119,8 @@ CMask* CreatePathMask(IPathIterator* path, int type, const CRenderQuality* quali
     return mask;
 }
 
-CMask* CreatePolygonMask(const CDoublePoint* points, int count, const CRenderQuality* quality,
-                         const CIntRect* clip, const CMatrix3x3* matrix, CIntRect* outRect, bool exact)
+CMask* CreatePolygonMask(const CDoublePoint* points, int count, const CRenderQuality* quality, const CIntRect* clip,
+                         const CMatrix3x3* matrix, CIntRect* outRect, bool exact)
 {
     if (outRect != nullptr)
         *outRect = CIntRect{0, 0, 0, 0};

@@ -71,5 +71,5 @@ CMask* CreatePathMask(IPathIterator* path, int type, const CRenderQuality* quali
                       const CMatrix3x3* matrix, CIntRect* outRect, bool exact);
 // n points (mapped through the matrix) as one closed polygon, an area fill
 // sized by PointsMaskBounds.
-CMask* CreatePolygonMask(const CDoublePoint* points, int count, const CRenderQuality* quality,
-                         const CIntRect* clip, const CMatrix3x3* matrix, CIntRect* outRect, bool exact);
+CMask* CreatePolygonMask(const CDoublePoint* points, int count, const CRenderQuality* quality, const CIntRect* clip,
+                         const CMatrix3x3* matrix, CIntRect* outRect, bool exact);

@@ -21,8 +21,7 @@ struct CNearestKernel
 
 }  // namespace
 
-CNearestSampler::CNearestSampler(int format, int wrapMode, uint32_t background)
-    : CSampler(format, wrapMode, background)
+CNearestSampler::CNearestSampler(int format, int wrapMode, uint32_t background) : CSampler(format, wrapMode, background)
 {
 }
 

@@ -22,8 +22,8 @@ int64_t FloorMod(int64_t v, int64_t n)
 
 bool IsInsideBlock(const CBandDescriptor& block, const CIntRect& rect)
 {
-    return !rect.IsEmpty() && rect.left >= 0 && rect.top >= 0 && rect.right <= block.width
-           && rect.bottom <= block.height;
+    return !rect.IsEmpty() && rect.left >= 0 && rect.top >= 0 && rect.right <= block.width &&
+           rect.bottom <= block.height;
 }
 
 // Unlocks a band on every path out of a copy.
@@ -55,8 +55,7 @@ private:
 };
 
 // Copies a rectangle lying inside the source to (dx, dy) of the block, band by band.
-void CopyInside(const CBandDescriptor& dst, int dx, int dy, const CImageBlockSource& source,
-                const CIntRect& srcRect)
+void CopyInside(const CBandDescriptor& dst, int dx, int dy, const CImageBlockSource& source, const CIntRect& srcRect)
 {
     CBandPosition first;
     CBandPosition end;
@@ -71,8 +70,8 @@ void CopyInside(const CBandDescriptor& dst, int dx, int dy, const CImageBlockSou
                 continue;
             CBandDescriptor band;
             CBandLock lock(source, position, &band);
-            const CIntRect local = {part.left - bandRect.left, part.top - bandRect.top,
-                                    part.right - bandRect.left, part.bottom - bandRect.top};
+            const CIntRect local = {part.left - bandRect.left, part.top - bandRect.top, part.right - bandRect.left,
+                                    part.bottom - bandRect.top};
             CopyBlock(dst, dx + part.left - srcRect.left, dy + part.top - srcRect.top, band, local);
         }
 }
@@ -100,8 +99,8 @@ void ExtendColumnsPeriodic(const CBandDescriptor& dst, const CIntRect& rect, int
 {
     const size_t bytes = static_cast<size_t>(rect.Width()) * static_cast<size_t>(bpp);
     for (int j = period; j < rect.Height(); ++j)
-        std::memcpy(PixelAt(dst, rect.left, rect.top + j, bpp),
-                    PixelAt(dst, rect.left, rect.top + j - period, bpp), bytes);
+        std::memcpy(PixelAt(dst, rect.left, rect.top + j, bpp), PixelAt(dst, rect.left, rect.top + j - period, bpp),
+                    bytes);
 }
 
 // One run of a mirrored period: `length` destination pixels from `offset`
@@ -157,8 +156,7 @@ CClampAxis ClampAxis(int64_t s, int length, int n)
     const int64_t inside0 = std::max<int64_t>(s, 0);
     const int64_t inside1 = std::min<int64_t>(s + length, n);
     if (inside1 > inside0)
-        return {static_cast<int>(inside0 - s), static_cast<int>(inside1 - inside0),
-                static_cast<int>(inside0)};
+        return {static_cast<int>(inside0 - s), static_cast<int>(inside1 - inside0), static_cast<int>(inside0)};
     return {0, 1, s >= n ? n - 1 : 0};
 }
 
@@ -184,8 +182,8 @@ COutsideGrid SplitOutside3x3(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int
     return grid;
 }
 
-void FillOutside(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                 int64_t x, int64_t y, int wrapMode, const uint8_t* background)
+void FillOutside(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                 int64_t y, int wrapMode, const uint8_t* background)
 {
     if (!IsInsideBlock(dst, rect))
         return;
@@ -203,23 +201,15 @@ void FillOutside(const CBandDescriptor& dst, const CIntRect& rect, const CImageB
     }
     switch (wrapMode)
     {
-    case keWrapRepeat:
-        FillOutsideTile(dst, rect, source, x, y);
-        break;
-    case keWrapClamp:
-        FillOutsideClamp(dst, rect, source, x, y);
-        break;
-    case keWrapMirror:
-        FillOutsideMirror(dst, rect, source, x, y);
-        break;
-    default:
-        FillOutsideBackground(dst, rect, source, x, y, background);
-        break;
+    case keWrapRepeat: FillOutsideTile(dst, rect, source, x, y); break;
+    case keWrapClamp: FillOutsideClamp(dst, rect, source, x, y); break;
+    case keWrapMirror: FillOutsideMirror(dst, rect, source, x, y); break;
+    default: FillOutsideBackground(dst, rect, source, x, y, background); break;
     }
 }
 
-void FillOutsideTile(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                     int64_t x, int64_t y)
+void FillOutsideTile(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                     int64_t y)
 {
     const int width = source.GetWidth();
     const int height = source.GetHeight();
@@ -242,8 +232,8 @@ void FillOutsideTile(const CBandDescriptor& dst, const CIntRect& rect, const CIm
     ExtendColumnsPeriodic(dst, rect, ph, bpp);
 }
 
-void FillOutsideMirror(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                       int64_t x, int64_t y)
+void FillOutsideMirror(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                       int64_t y)
 {
     const int width = source.GetWidth();
     const int height = source.GetHeight();
@@ -263,15 +253,14 @@ void FillOutsideMirror(const CBandDescriptor& dst, const CIntRect& rect, const C
             const int dy = rect.top + r.offset;
             CopyInside(dst, dx, dy, source, {c.start, r.start, c.start + c.length, r.start + r.length});
             if (c.reversed || r.reversed)
-                FlipBlock(dst, {dx, dy, dx + c.length, dy + r.length}, c.reversed ? -1 : 1,
-                          r.reversed ? -1 : 1);
+                FlipBlock(dst, {dx, dy, dx + c.length, dy + r.length}, c.reversed ? -1 : 1, r.reversed ? -1 : 1);
         }
     ExtendRowsPeriodic(dst, rect, ph, pw, bpp);
     ExtendColumnsPeriodic(dst, rect, ph, bpp);
 }
 
-void FillOutsideClamp(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                      int64_t x, int64_t y)
+void FillOutsideClamp(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                      int64_t y)
 {
     const int bpp = BlockBytesPerPixel(dst.format);
     const CClampAxis columns = ClampAxis(x, rect.Width(), source.GetWidth());
@@ -296,18 +285,17 @@ void FillOutsideClamp(const CBandDescriptor& dst, const CIntRect& rect, const CI
     for (int j = 0; j < rows.offset; ++j)
         std::memcpy(PixelAt(dst, rect.left, rect.top + j, bpp), PixelAt(dst, rect.left, dy, bpp), bytes);
     for (int j = rows.offset + rows.count; j < rect.Height(); ++j)
-        std::memcpy(PixelAt(dst, rect.left, rect.top + j, bpp),
-                    PixelAt(dst, rect.left, dy + rows.count - 1, bpp), bytes);
+        std::memcpy(PixelAt(dst, rect.left, rect.top + j, bpp), PixelAt(dst, rect.left, dy + rows.count - 1, bpp),
+                    bytes);
 }
 
-void FillOutsideBackground(const CBandDescriptor& dst, const CIntRect& rect,
-                           const CImageBlockSource& source, int64_t x, int64_t y,
-                           const uint8_t* background)
+void FillOutsideBackground(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                           int64_t y, const uint8_t* background)
 {
     static const uint8_t kZeroPixel[8] = {};
     const uint8_t* pixel = background != nullptr ? background : kZeroPixel;
-    const COutsideGrid grid = SplitOutside3x3(x, y, x + rect.Width(), y + rect.Height(),
-                                              source.GetWidth(), source.GetHeight());
+    const COutsideGrid grid =
+        SplitOutside3x3(x, y, x + rect.Width(), y + rect.Height(), source.GetWidth(), source.GetHeight());
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
         {
@@ -363,8 +351,7 @@ void ReadSourcePixel(int row, int column, const CImageBlockSource& source, uint8
     const CIntRect bandRect = source.GetBandRect(position);
     CBandDescriptor band;
     CBandLock lock(source, position, &band);
-    std::memcpy(pixel, PixelAt(band, column - bandRect.left, row - bandRect.top, bpp),
-                static_cast<size_t>(bpp));
+    std::memcpy(pixel, PixelAt(band, column - bandRect.left, row - bandRect.top, bpp), static_cast<size_t>(bpp));
 }
 
 void FlipBlock(const CBandDescriptor& block, const CIntRect& rect, int xDirection, int yDirection)

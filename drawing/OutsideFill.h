@@ -27,8 +27,8 @@ class CImageBlockSource;
 // rectangle whose top-left is (x, y) in source coordinates. Nothing happens
 // when R is empty or not inside D, or for an empty source. The background
 // pixel (wrap mode 2) may be null: then outside pixels are 0.
-void FillOutside(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                 int64_t x, int64_t y, int wrapMode, const uint8_t* background);
+void FillOutside(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                 int64_t y, int wrapMode, const uint8_t* background);
 
 // The 3 x 3 grid that the source bounds cut out of S = (x0, y0, x1, y1):
 // column edges x0, x0 raised to 0 (not beyond x1), x1 lowered to the width
@@ -42,22 +42,20 @@ struct COutsideGrid
 COutsideGrid SplitOutside3x3(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width, int height);
 
 // The modes of FillOutside, for a rectangle already checked.
-void FillOutsideTile(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                     int64_t x, int64_t y);
-void FillOutsideClamp(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                      int64_t x, int64_t y);
-void FillOutsideBackground(const CBandDescriptor& dst, const CIntRect& rect,
-                           const CImageBlockSource& source, int64_t x, int64_t y,
-                           const uint8_t* background);
-void FillOutsideMirror(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source,
-                       int64_t x, int64_t y);
+void FillOutsideTile(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                     int64_t y);
+void FillOutsideClamp(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                      int64_t y);
+void FillOutsideBackground(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                           int64_t y, const uint8_t* background);
+void FillOutsideMirror(const CBandDescriptor& dst, const CIntRect& rect, const CImageBlockSource& source, int64_t x,
+                       int64_t y);
 
 // Writes the pixel into the rectangle's first row and copies that row down.
 void FillBlockRect(const CBandDescriptor& block, const CIntRect& rect, const uint8_t* pixel);
 // Copies the source block's rectangle to (x, y) of the destination when both
 // fit; nothing otherwise.
-void CopyBlock(const CBandDescriptor& dst, int x, int y, const CBandDescriptor& src,
-               const CIntRect& srcRect);
+void CopyBlock(const CBandDescriptor& dst, int x, int y, const CBandDescriptor& src, const CIntRect& srcRect);
 // The pixel at (column, row) of the source, through a band lock.
 void ReadSourcePixel(int row, int column, const CImageBlockSource& source, uint8_t* pixel);
 // Reverses the pixel order of each row (xDirection -1), the row order

@@ -76,7 +76,9 @@ void DescribeTargetRow(CRowSpan& span, const CRasterImage& image)
 
 // ---- CSolidSource ----------------------------------------------------------------
 
+// clang-format off
 CSolidSource::CSolidSource(uint32_t color) : m_color(color), m_fill(color, -1), m_blend(color) {}
+// clang-format on
 
 bool CSolidSource::Begin(const CPaintTarget& target)
 {
@@ -86,10 +88,9 @@ bool CSolidSource::Begin(const CPaintTarget& target)
     m_pair.src = CRowSpan{};
     CRowOp* op = &m_fill;
     if (IsPaletteCachedFormat(m_pair.dst.format))
-        m_fill.paletteIndex = NearestPaletteIndex(static_cast<uint8_t>(m_color), static_cast<uint8_t>(m_color >> 8),
-                                                  static_cast<uint8_t>(m_color >> 16),
-                                                  target.image->GetEffectivePalette(),
-                                                  target.image->GetEffectivePaletteSize());
+        m_fill.paletteIndex = NearestPaletteIndex(
+            static_cast<uint8_t>(m_color), static_cast<uint8_t>(m_color >> 8), static_cast<uint8_t>(m_color >> 16),
+            target.image->GetEffectivePalette(), target.image->GetEffectivePaletteSize());
     else if ((m_color >> 24) != 255)
         op = &m_blend;
     m_executor.Bind(op, &m_pair, keRowFnAuto);

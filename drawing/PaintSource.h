@@ -12,23 +12,23 @@
 #include "core/Geometry.h"
 #include "core/ImageReaderSettings.h"
 #include "core/RasterImage.h"
-#include "core/RowFill.h"
 #include "core/RowBlendSolid.h"
+#include "core/RowFill.h"
 #include "core/RowOpExecutor.h"
 #include "core/RowPipe.h"
 
 // What a canvas hands to CPainter::Begin. Rectangles are in target pixels.
 struct CPaintTarget
 {
-    CMatrix3x3 paintMatrix;             // user to target pixels
+    CMatrix3x3 paintMatrix;  // user to target pixels
     CIntRect deviceBounds;
     CIntRect deviceClip;
-    CIntRect userBounds;                // the phase of patterns such as the checkerboard
-    CDoubleRect maskArea;               // where the mask image lies, in user units
+    CIntRect userBounds;   // the phase of patterns such as the checkerboard
+    CDoubleRect maskArea;  // where the mask image lies, in user units
     CImageReaderSettings maskSettings;
-    CRasterImage* image;                // the target
-    const CRasterImage* maskImage;      // or null
-    CRowOp* compositeOp;                // or null: Over
+    CRasterImage* image;            // the target
+    const CRasterImage* maskImage;  // or null
+    CRowOp* compositeOp;            // or null: Over
 };
 
 class CPaintSource

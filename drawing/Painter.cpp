@@ -9,7 +9,9 @@
 #include "drawing/CheckerSource.h"
 #include "drawing/ImagePatternSource.h"
 
+// clang-format off
 CPainter::CPainter(int kind, CPaintSource* source) : m_kind(kind), m_source(source) {}
+// clang-format on
 
 CPainter::~CPainter()
 {
@@ -80,8 +82,8 @@ bool CPainter::Begin(const CPaintTarget& target)
         MatrixScale(&placement, (area.x1 - area.x0) / mask->GetWidth(), (area.y1 - area.y0) / mask->GetHeight());
         MatrixTranslate(&placement, area.x0, area.y0);
         m_mask.reset(new (std::nothrow) CImagePatternSource);
-        if (m_mask == nullptr || !m_mask->Setup(*mask, false, &placement, &target.maskSettings)
-            || !m_mask->Begin(target))
+        if (m_mask == nullptr || !m_mask->Setup(*mask, false, &placement, &target.maskSettings) ||
+            !m_mask->Begin(target))
             return Fail();
     }
     return true;
@@ -114,8 +116,8 @@ bool CPainter::End()
 
 bool CPainter::IsOpaque() const
 {
-    return m_direct && m_opacityInForce == 255 && m_target.maskImage == nullptr && m_pattern == nullptr
-           && m_source != nullptr && m_source->IsOpaque();
+    return m_direct && m_opacityInForce == 255 && m_target.maskImage == nullptr && m_pattern == nullptr &&
+           m_source != nullptr && m_source->IsOpaque();
 }
 
 int CPainter::SetPatternImage(const CRasterImage* image, bool copy, const CMatrix3x3* matrix,
@@ -129,8 +131,8 @@ int CPainter::SetPatternImage(const CRasterImage* image, bool copy, const CMatri
         return keErrNone;
     }
     std::unique_ptr<CImagePatternSource> pattern(new (std::nothrow) CImagePatternSource);
-    if (pattern == nullptr || !pattern->Setup(*image, copy, matrix, settings)
-        || (IsBegun() && !pattern->Begin(m_target)))
+    if (pattern == nullptr || !pattern->Setup(*image, copy, matrix, settings) ||
+        (IsBegun() && !pattern->Begin(m_target)))
         return keErrOutOfMemory;
     if (m_pattern != nullptr && IsBegun())
         m_pattern->End();
@@ -177,7 +179,8 @@ void CPainter::Composite(int x, int y, int n)
     CRasterImage& image = *m_target.image;
     uint8_t* row = image.GetRowPtr(y);
     m_pair.dst.count = n;
-    m_pair.dst.pixels = row + static_cast<ptrdiff_t>(static_cast<int64_t>(x) * CPixelFormat(m_pair.dst.format).BitsPerPixel() / 8);
+    m_pair.dst.pixels =
+        row + static_cast<ptrdiff_t>(static_cast<int64_t>(x) * CPixelFormat(m_pair.dst.format).BitsPerPixel() / 8);
     m_pair.dst.x = x;
     m_pair.dst.y = y;
     m_pair.src.count = n;
@@ -209,7 +212,8 @@ void CPainter::AddSpan(int x, int y, uint8_t coverage, int length)
         uint8_t* row = image.GetRowPtr(y);
         CRowSpan span = m_pair.dst;
         span.count = n;
-        span.pixels = row + static_cast<ptrdiff_t>(static_cast<int64_t>(first) * CPixelFormat(span.format).BitsPerPixel() / 8);
+        span.pixels =
+            row + static_cast<ptrdiff_t>(static_cast<int64_t>(first) * CPixelFormat(span.format).BitsPerPixel() / 8);
         span.x = first;
         span.y = y;
         m_source->RenderRow(span);

@@ -119,8 +119,8 @@ bool CPath::CubicTo(const CDoublePoint& c1, const CDoublePoint& c2, const CDoubl
     return true;
 }
 
-bool CPath::ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep,
-                  const CDoublePoint& end, const CMatrix3x3* /*matrix*/)
+bool CPath::ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep, const CDoublePoint& end,
+                  const CMatrix3x3* /*matrix*/)
 {
     if (!IsFinitePoint(radii) || !std::isfinite(rotationDegrees) || !IsFinitePoint(end))
         return false;
@@ -161,9 +161,9 @@ CPath* CreateRectPath(double x0, double y0, double x1, double y1)
     CPath* path = CreatePath();
     if (path == nullptr)
         return nullptr;
-    const bool ok = path->BeginPath() && path->MoveTo({x0, y0}, nullptr) && path->LineTo({x1, y0}, nullptr)
-                    && path->LineTo({x1, y1}, nullptr) && path->LineTo({x0, y1}, nullptr) && path->Close()
-                    && path->EndPath();
+    const bool ok = path->BeginPath() && path->MoveTo({x0, y0}, nullptr) && path->LineTo({x1, y0}, nullptr) &&
+                    path->LineTo({x1, y1}, nullptr) && path->LineTo({x0, y1}, nullptr) && path->Close() &&
+                    path->EndPath();
     if (!ok)
     {
         ReleasePath(path);

@@ -36,8 +36,8 @@ struct CSubpath
     CPathSegment* last = nullptr;
     CSubpath* previous = nullptr;
     CSubpath* next = nullptr;
-    int32_t index = 0;   // position when created
-    int32_t flags = 1;   // set on creation and on every append
+    int32_t index = 0;  // position when created
+    int32_t flags = 1;  // set on creation and on every append
     int32_t segmentCount = 0;
     int32_t closed = 0;
 };
@@ -65,8 +65,8 @@ public:
     bool QuadTo(const CDoublePoint& control, const CDoublePoint& end, const CMatrix3x3* matrix) override;
     bool CubicTo(const CDoublePoint& c1, const CDoublePoint& c2, const CDoublePoint& end,
                  const CMatrix3x3* matrix) override;
-    bool ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep,
-               const CDoublePoint& end, const CMatrix3x3* matrix) override;
+    bool ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep, const CDoublePoint& end,
+               const CMatrix3x3* matrix) override;
 
     int SubpathCount() const { return m_subpathCount; }
     const CSubpath* FirstSubpath() const { return m_first; }

@@ -42,8 +42,8 @@ public:
     bool QuadTo(const CDoublePoint& control, const CDoublePoint& end, const CMatrix3x3* matrix) override;
     bool CubicTo(const CDoublePoint& c1, const CDoublePoint& c2, const CDoublePoint& end,
                  const CMatrix3x3* matrix) override;
-    bool ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep,
-               const CDoublePoint& end, const CMatrix3x3* matrix) override;
+    bool ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep, const CDoublePoint& end,
+               const CMatrix3x3* matrix) override;
     // Appends a copy of the record, kind and subpath index included.
     bool AddRecord(const CPathRecord& record);
 

@@ -109,8 +109,7 @@ void LineToCubic(CDoublePoint out[4], const CDoublePoint& a, const CDoublePoint&
     out[3] = b;
 }
 
-void QuadraticToCubic(CDoublePoint out[4], const CDoublePoint& p0, const CDoublePoint& p1,
-                      const CDoublePoint& p2)
+void QuadraticToCubic(CDoublePoint out[4], const CDoublePoint& p0, const CDoublePoint& p1, const CDoublePoint& p2)
 {
     out[0] = p0;
     out[1] = Lerp(p0, p1, 2.0 / 3.0);
@@ -251,9 +250,9 @@ bool ArcCenterFromEndpoints(CDoublePoint* center, const CDoublePoint& v, int lar
     return true;
 }
 
-bool EndpointArcToCenter(double* startAngle, double* sweepAngle, CMatrix3x3* arcMatrix,
-                         const CDoublePoint& start, const CDoublePoint& end, const CDoublePoint& radii,
-                         double rotationDegrees, int largeArc, int sweep)
+bool EndpointArcToCenter(double* startAngle, double* sweepAngle, CMatrix3x3* arcMatrix, const CDoublePoint& start,
+                         const CDoublePoint& end, const CDoublePoint& radii, double rotationDegrees, int largeArc,
+                         int sweep)
 {
     double rx = std::fabs(radii.x);
     double ry = std::fabs(radii.y);

@@ -36,8 +36,7 @@ double VectorLength(const CDoublePoint& v);
 // Beziers
 
 void LineToCubic(CDoublePoint out[4], const CDoublePoint& a, const CDoublePoint& b);
-void QuadraticToCubic(CDoublePoint out[4], const CDoublePoint& p0, const CDoublePoint& p1,
-                      const CDoublePoint& p2);
+void QuadraticToCubic(CDoublePoint out[4], const CDoublePoint& p0, const CDoublePoint& p1, const CDoublePoint& p2);
 // Halves at t = 0.5 sharing the middle point: out[0..2] and out[2..4].
 void SplitQuadratic(CDoublePoint out[5], const CDoublePoint q[3]);
 // Halves at t = 0.5: out[0..3] and out[3..6].
@@ -77,9 +76,9 @@ bool ArcCenterFromEndpoints(CDoublePoint* center, const CDoublePoint& v, int lar
 // Endpoint form to centre form: the start angle and sweep on the unit circle
 // and the matrix from the unit circle to user space. Radii too small for
 // the chord are scaled up. False when there is no centre.
-bool EndpointArcToCenter(double* startAngle, double* sweepAngle, CMatrix3x3* arcMatrix,
-                         const CDoublePoint& start, const CDoublePoint& end, const CDoublePoint& radii,
-                         double rotationDegrees, int largeArc, int sweep);
+bool EndpointArcToCenter(double* startAngle, double* sweepAngle, CMatrix3x3* arcMatrix, const CDoublePoint& start,
+                         const CDoublePoint& end, const CDoublePoint& radii, double rotationDegrees, int largeArc,
+                         int sweep);
 
 // Number of quarter-turn pieces for a sweep: ceil(|sweep| / (pi/2) - 1e-8),
 // at most 4; 0 below 1e-8.

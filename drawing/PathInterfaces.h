@@ -27,9 +27,9 @@ enum : int32_t
 // Second point of an arc record: the ellipse's x-axis rotation and the flags.
 struct CArcParams
 {
-    double rotation;  // degrees
-    int32_t sweep;    // 0 or 1
-    int32_t largeArc; // 0 or 1
+    double rotation;   // degrees
+    int32_t sweep;     // 0 or 1
+    int32_t largeArc;  // 0 or 1
 };
 
 // Point B: a cubic's second control point, or an arc's parameters.
@@ -41,9 +41,9 @@ union CPathPointB
 
 struct CPathRecord
 {
-    CDoublePoint a;   // quadratic control, first cubic control, or arc radii (rx, ry)
+    CDoublePoint a;  // quadratic control, first cubic control, or arc radii (rx, ry)
     CPathPointB b;
-    CDoublePoint c;   // end point; for a move the new start point
+    CDoublePoint c;  // end point; for a move the new start point
     int32_t kind;
     int32_t subpath;  // index of the subpath the record belongs to
 };

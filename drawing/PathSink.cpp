@@ -23,15 +23,14 @@ double SetDefaultFlatness(double flatness)
     return old;
 }
 
-bool FlattenQuadratic(IPathSink* sink, const CDoublePoint q[3], const CMatrix3x3* matrix, double tolerance,
-                      int depth)
+bool FlattenQuadratic(IPathSink* sink, const CDoublePoint q[3], const CMatrix3x3* matrix, double tolerance, int depth)
 {
     if (depth > kMaxFlattenDepth || QuadraticIsFlat(q, matrix, tolerance))
         return sink->LineTo(q[2], matrix);
     CDoublePoint halves[5];
     SplitQuadratic(halves, q);
-    return FlattenQuadratic(sink, halves, matrix, tolerance, depth + 1)
-           && FlattenQuadratic(sink, halves + 2, matrix, tolerance, depth + 1);
+    return FlattenQuadratic(sink, halves, matrix, tolerance, depth + 1) &&
+           FlattenQuadratic(sink, halves + 2, matrix, tolerance, depth + 1);
 }
 
 bool FlattenCubic(IPathSink* sink, const CDoublePoint c[4], const CMatrix3x3* matrix, double tolerance, int depth)
@@ -40,8 +39,8 @@ bool FlattenCubic(IPathSink* sink, const CDoublePoint c[4], const CMatrix3x3* ma
         return sink->LineTo(c[3], matrix);
     CDoublePoint halves[7];
     SplitCubic(halves, c);
-    return FlattenCubic(sink, halves, matrix, tolerance, depth + 1)
-           && FlattenCubic(sink, halves + 3, matrix, tolerance, depth + 1);
+    return FlattenCubic(sink, halves, matrix, tolerance, depth + 1) &&
+           FlattenCubic(sink, halves + 3, matrix, tolerance, depth + 1);
 }
 
 bool FlattenArc(IPathSink* sink, double startAngle, double sweepAngle, const CMatrix3x3* arcMatrix,
@@ -56,8 +55,8 @@ bool FlattenArc(IPathSink* sink, double startAngle, double sweepAngle, const CMa
     if (depth > kMaxFlattenDepth || QuadraticIsFlat(mapped, tolerance))
         return sink->LineTo(ArcPoint(end, arcMatrix, nullptr), matrix);
     const double half = sweepAngle / 2.0;
-    return FlattenArc(sink, startAngle, half, arcMatrix, matrix, tolerance, depth + 1)
-           && FlattenArc(sink, startAngle + half, half, arcMatrix, matrix, tolerance, depth + 1);
+    return FlattenArc(sink, startAngle, half, arcMatrix, matrix, tolerance, depth + 1) &&
+           FlattenArc(sink, startAngle + half, half, arcMatrix, matrix, tolerance, depth + 1);
 }
 
 bool CPathSink::MoveTo(const CDoublePoint& point, const CMatrix3x3* /*matrix*/)
@@ -87,8 +86,8 @@ bool CPathSink::ArcTo(const CDoublePoint& radii, double rotationDegrees, int lar
     double startAngle = 0.0;
     double sweepAngle = 0.0;
     CMatrix3x3 arcMatrix;
-    if (!EndpointArcToCenter(&startAngle, &sweepAngle, &arcMatrix, m_current, end, radii, rotationDegrees,
-                             largeArc, sweep))
+    if (!EndpointArcToCenter(&startAngle, &sweepAngle, &arcMatrix, m_current, end, radii, rotationDegrees, largeArc,
+                             sweep))
         return LineTo(end, matrix);
     CDoublePoint pieces[kArcPointsCapacity];
     const int count = ArcToBeziers(pieces, startAngle, sweepAngle, &arcMatrix);
@@ -131,15 +130,9 @@ bool SendPathToSink(IPathSink* sink, IPathIterator* iterator, const CMatrix3x3* 
                 start = r.c;
                 open = true;
                 break;
-            case kePathLine:
-                ok = sink->LineTo(r.c, matrix);
-                break;
-            case kePathQuadratic:
-                ok = sink->QuadTo(r.a, r.c, matrix);
-                break;
-            case kePathCubic:
-                ok = sink->CubicTo(r.a, r.b.point, r.c, matrix);
-                break;
+            case kePathLine: ok = sink->LineTo(r.c, matrix); break;
+            case kePathQuadratic: ok = sink->QuadTo(r.a, r.c, matrix); break;
+            case kePathCubic: ok = sink->CubicTo(r.a, r.b.point, r.c, matrix); break;
             case kePathArc:
                 ok = sink->ArcTo(r.a, r.b.arc.rotation, r.b.arc.largeArc, r.b.arc.sweep, r.c, matrix);
                 break;
@@ -147,8 +140,7 @@ bool SendPathToSink(IPathSink* sink, IPathIterator* iterator, const CMatrix3x3* 
                 ok = sink->LineTo(start, matrix);
                 open = false;
                 break;
-            default:
-                break;
+            default: break;
             }
             if (!ok)
                 return false;

@@ -30,8 +30,8 @@ public:
     bool QuadTo(const CDoublePoint& control, const CDoublePoint& end, const CMatrix3x3* matrix) override;
     bool CubicTo(const CDoublePoint& c1, const CDoublePoint& c2, const CDoublePoint& end,
                  const CMatrix3x3* matrix) override;
-    bool ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep,
-               const CDoublePoint& end, const CMatrix3x3* matrix) override;
+    bool ArcTo(const CDoublePoint& radii, double rotationDegrees, int largeArc, int sweep, const CDoublePoint& end,
+               const CMatrix3x3* matrix) override;
 
     const CDoublePoint& CurrentPoint() const { return m_current; }
 
@@ -45,8 +45,7 @@ protected:
 // ends it with false.
 bool FlattenQuadratic(IPathSink* sink, const CDoublePoint q[3], const CMatrix3x3* matrix, double tolerance,
                       int depth = 0);
-bool FlattenCubic(IPathSink* sink, const CDoublePoint c[4], const CMatrix3x3* matrix, double tolerance,
-                  int depth = 0);
+bool FlattenCubic(IPathSink* sink, const CDoublePoint c[4], const CMatrix3x3* matrix, double tolerance, int depth = 0);
 // The unit-circle arc from startAngle over sweep, through the arc matrix and
 // then the matrix: flat when its start, middle and end pass the quadratic
 // test. LineTo receives points in the arc matrix's space, with the matrix.

@@ -49,15 +49,15 @@ constexpr int kInlineCells = 10;
 struct CRasterRow
 {
     CRasterCell inlineCells[kInlineCells];
-    CRasterCell* cells;       // the inline storage at first
-    CCellValue leftCarry;     // sum of the values added left of column 0
-    CCellValue rightOverflow; // sum of the values added at or right of the width
-    CCellValue total;         // sum of everything added to the row
+    CRasterCell* cells;        // the inline storage at first
+    CCellValue leftCarry;      // sum of the values added left of column 0
+    CCellValue rightOverflow;  // sum of the values added at or right of the width
+    CCellValue total;          // sum of everything added to the row
     bool sorted;
     int32_t count;
-    int32_t capacity;         // cells that `cells` can hold
-    CRasterCell* heap;        // grown cell array, or null
-    CCellValue* dense;        // one value per column once the row is dense, or null
+    int32_t capacity;   // cells that `cells` can hold
+    CRasterCell* heap;  // grown cell array, or null
+    CCellValue* dense;  // one value per column once the row is dense, or null
 };
 
 // A span of sub-pixel columns relative to the rectangle's left edge.

@@ -254,8 +254,7 @@ bool CRasterizer::IntersectsRect(const CDoubleRect& rect)
 
 void CRasterizer::GetBounds(CIntRect* out) const
 {
-    *out = CIntRect{m_rect.left / m_factor, m_rect.top / m_factor, m_rect.right / m_factor,
-                    m_rect.bottom / m_factor};
+    *out = CIntRect{m_rect.left / m_factor, m_rect.top / m_factor, m_rect.right / m_factor, m_rect.bottom / m_factor};
 }
 
 void CRasterizer::Offset(int dx, int dy)
@@ -264,8 +263,8 @@ void CRasterizer::Offset(int dx, int dy)
     const int64_t sy = static_cast<int64_t>(dy) * m_factor;
     const int64_t limit = static_cast<int64_t>(kMaskCoordinateLimit) * 2 * kMaxRasterFactor;
     // Far moves are refused rather than wrapped.
-    if (std::llabs(m_rect.left + sx) > limit || std::llabs(m_rect.right + sx) > limit
-        || std::llabs(m_rect.top + sy) > limit || std::llabs(m_rect.bottom + sy) > limit)
+    if (std::llabs(m_rect.left + sx) > limit || std::llabs(m_rect.right + sx) > limit ||
+        std::llabs(m_rect.top + sy) > limit || std::llabs(m_rect.bottom + sy) > limit)
         return;
     m_rect.left += static_cast<int32_t>(sx);
     m_rect.right += static_cast<int32_t>(sx);
@@ -300,9 +299,8 @@ CRasterizer* CreateRasterizer(const CIntRect& pixelRect, int evenOdd, int factor
     const int64_t right = pixelRect.right * f;
     const int64_t bottom = pixelRect.bottom * f;
     const int64_t coordLimit = static_cast<int64_t>(kMaskCoordinateLimit) * 2 * kMaxRasterFactor;
-    if (right - left > kMaxRasterSubpixels || bottom - top > kMaxRasterSubpixels
-        || std::llabs(left) > coordLimit || std::llabs(right) > coordLimit || std::llabs(top) > coordLimit
-        || std::llabs(bottom) > coordLimit)
+    if (right - left > kMaxRasterSubpixels || bottom - top > kMaxRasterSubpixels || std::llabs(left) > coordLimit ||
+        std::llabs(right) > coordLimit || std::llabs(top) > coordLimit || std::llabs(bottom) > coordLimit)
         return nullptr;
     const CIntRect rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
                         static_cast<int32_t>(bottom)};

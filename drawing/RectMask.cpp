@@ -95,8 +95,8 @@ CMask* CreateRectMask(const CDoubleRect& rect, const CRenderQuality* quality, co
     CDoublePoint c[4] = {{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x0, rect.y1}, {rect.x1, rect.y1}};
     MatrixTransformPoints(matrix, c, 4);
     auto same = [](double a, double b) { return std::fabs(a - b) < kEdgeTolerance; };
-    if (same(c[0].x, c[2].x) && same(c[1].x, c[3].x) && same(c[0].y, c[1].y) && same(c[2].y, c[3].y)
-        && c[0].x < c[3].x && c[0].y < c[3].y)
+    if (same(c[0].x, c[2].x) && same(c[1].x, c[3].x) && same(c[0].y, c[1].y) && same(c[2].y, c[3].y) &&
+        c[0].x < c[3].x && c[0].y < c[3].y)
     {
         const CIntRect limit = MaskClip(clip);
         CDoubleRect mapped{c[0].x, c[0].y, c[3].x, c[3].y};

@@ -80,8 +80,8 @@ void ExpandKernelRows(const uint16_t* kernel, int n, uint16_t** rows, int cells)
 
 bool AllocKernelRows(uint16_t** rows, int length, int n)
 {
-    uint16_t* block = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(length) * static_cast<size_t>(n),
-                                                         sizeof(uint16_t)));
+    uint16_t* block =
+        static_cast<uint16_t*>(std::calloc(static_cast<size_t>(length) * static_cast<size_t>(n), sizeof(uint16_t)));
     if (block == nullptr)
         return false;
     for (int i = 0; i < n; ++i)

@@ -67,7 +67,7 @@ void BuildSamplePoints(CSamplePoint* points, int count, int x, int y, const CMat
                          ToPosition(static_cast<double>(py))};
         return;
     }
-    const double (&m)[3][3] = matrix->m;
+    const double(&m)[3][3] = matrix->m;
     const double dx = x;
     const double dy = y;
     double u = (m[0][0] * dx + m[0][1] * dy + m[0][2]) * 256.0;
@@ -122,7 +122,6 @@ void WrapSamplePoints(CSamplePoint* points, int count, int wrapMode, int width, 
         for (int i = 0; i < count; ++i)
             points[i] = {WrapMirror(points[i].x, w), WrapMirror(points[i].y, h)};
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -18,14 +18,10 @@ CSampler* CreateSampler(int kind, int format, int wrapMode, uint32_t color)
 {
     switch (kind)
     {
-    case keSamplerNearest:
-        return CreateNearestSampler(format, wrapMode, color);
-    case keSamplerBilinear:
-        return CreateBilinearSampler(format, wrapMode, color);
-    case keSamplerBicubic:
-        return CreateBicubicSampler(format, wrapMode, color);
-    default:
-        return nullptr;
+    case keSamplerNearest: return CreateNearestSampler(format, wrapMode, color);
+    case keSamplerBilinear: return CreateBilinearSampler(format, wrapMode, color);
+    case keSamplerBicubic: return CreateBicubicSampler(format, wrapMode, color);
+    default: return nullptr;
     }
 }
 
@@ -44,9 +40,9 @@ uint32_t StoreBackgroundPixel(int format, int paletteSize, const uint32_t* palet
         return color;
     }
     const uint8_t alpha = static_cast<uint8_t>(color >> 24);
-    const uint16_t index = FindNearestColor(static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8),
-                                            static_cast<uint8_t>(color >> 16),
-                                            reinterpret_cast<const uint8_t*>(palette), paletteSize, 4);
+    const uint16_t index =
+        FindNearestColor(static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8),
+                         static_cast<uint8_t>(color >> 16), reinterpret_cast<const uint8_t*>(palette), paletteSize, 4);
     pixel[0] = static_cast<uint8_t>(index);
     pixel[1] = alpha;
     if (palette == nullptr || index >= paletteSize)

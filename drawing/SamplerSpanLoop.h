@@ -74,8 +74,8 @@ public:
             m_locked = true;
             m_rect = m_source.GetBandRect(first);
         }
-        return m_band.pixels + static_cast<ptrdiff_t>(row - m_rect.top) * m_band.stride
-               + static_cast<ptrdiff_t>(column - m_rect.left) * bytes;
+        return m_band.pixels + static_cast<ptrdiff_t>(row - m_rect.top) * m_band.stride +
+               static_cast<ptrdiff_t>(column - m_rect.left) * bytes;
     }
 
     int Stride() const { return m_band.stride; }
@@ -107,8 +107,8 @@ void RunSpanLoop(const Kernel& kernel, const CSpanLoopArgs& args)
     const int bytes = kernel.bytes;
     const int width = source.GetWidth();
     const int height = source.GetHeight();
-    if (job.width <= 0 || job.height <= 0 || args.count <= 0 || bytes <= 0 || bytes > kMaxSamplePixelBytes
-        || bytes != BlockBytesPerPixel(source.GetPixelFormat()))
+    if (job.width <= 0 || job.height <= 0 || args.count <= 0 || bytes <= 0 || bytes > kMaxSamplePixelBytes ||
+        bytes != BlockBytesPerPixel(source.GetPixelFormat()))
         return;
     const bool empty = width <= 0 || height <= 0;
     const int64_t nearLeft = -256 * static_cast<int64_t>(offset + n);

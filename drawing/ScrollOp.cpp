@@ -60,8 +60,8 @@ int CScrollOp::Run(CImageOpRequest* request)
     }
     int sx = 0;
     int sy = 0;
-    if (!ScaledOffset(dx, request->scale, image.GetWidth(), &sx)
-        || !ScaledOffset(dy, request->scale, image.GetHeight(), &sy))
+    if (!ScaledOffset(dx, request->scale, image.GetWidth(), &sx) ||
+        !ScaledOffset(dy, request->scale, image.GetHeight(), &sy))
         return keErrInvalidArgument;
     if (sx == 0 && sy == 0)
         return 0;

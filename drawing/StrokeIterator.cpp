@@ -7,8 +7,8 @@
 
 #include <new>
 
-CStrokeIterator::CStrokeIterator(IPathIterator* source, const CStrokePen& pen, const CMatrix3x3* matrix,
-                                 int antialias, bool adopt)
+CStrokeIterator::CStrokeIterator(IPathIterator* source, const CStrokePen& pen, const CMatrix3x3* matrix, int antialias,
+                                 bool adopt)
     : m_source(source, AdoptOrShare(adopt)), m_pen(pen)
 {
     m_pen.AdjustWidthForAntialias(antialias);
@@ -246,8 +246,8 @@ IPathIterator* CreateStrokeIterator(IPathIterator* source, const CStrokePen* pen
     return it;
 }
 
-IPathIterator* BuildStrokePipeline(IPathIterator* source, int type, const CStrokePen* pen,
-                                   const CMatrix3x3* matrix, double flatness, int antialias, bool adopt)
+IPathIterator* BuildStrokePipeline(IPathIterator* source, int type, const CStrokePen* pen, const CMatrix3x3* matrix,
+                                   double flatness, int antialias, bool adopt)
 {
     IPathIterator* chain = CreateFlattenIterator(source, flatness, matrix, adopt);
     if (chain == nullptr)

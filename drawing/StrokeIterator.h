@@ -17,8 +17,7 @@
 class CStrokeIterator : public CPathIteratorBase
 {
 public:
-    CStrokeIterator(IPathIterator* source, const CStrokePen& pen, const CMatrix3x3* matrix, int antialias,
-                    bool adopt);
+    CStrokeIterator(IPathIterator* source, const CStrokePen& pen, const CMatrix3x3* matrix, int antialias, bool adopt);
     ~CStrokeIterator() override;
 
     // The counting pass; false when memory runs out.
@@ -76,8 +75,8 @@ enum : int
 // the flatness), then dash when the pen has dashes, then stroke. Thin-line
 // types get only the flattened chain. Null on failure (an adopted source is
 // then released).
-IPathIterator* BuildStrokePipeline(IPathIterator* source, int type, const CStrokePen* pen,
-                                   const CMatrix3x3* matrix, double flatness, int antialias, bool adopt);
+IPathIterator* BuildStrokePipeline(IPathIterator* source, int type, const CStrokePen* pen, const CMatrix3x3* matrix,
+                                   double flatness, int antialias, bool adopt);
 
 // The thin-line path may replace stroking: option set, no dashes, width at
 // most 1, translation-only matrix (or a device-width pen), no antialiasing

@@ -22,11 +22,7 @@ CDoublePoint Offset(const CDoublePoint& p, double h, const CDoublePoint& v)
 
 CStroker::CStroker(const CStrokePen* pen, int subpathIndex, bool closed, int startEnd, int endEnd,
                    const CMatrix3x3* matrix)
-    : m_subpathIndex(subpathIndex),
-      m_closed(closed),
-      m_pen(pen),
-      m_matrix(nullptr),
-      m_startEnd(startEnd),
+    : m_subpathIndex(subpathIndex), m_closed(closed), m_pen(pen), m_matrix(nullptr), m_startEnd(startEnd),
       m_endEnd(endEnd)
 {
     MatrixCopy(&m_matrixCopy, matrix);
@@ -177,8 +173,8 @@ void CStroker::Join(int vertex, int side)
     const CDoublePoint toV = {v.x - p.x, v.y - p.y};
     const CDoublePoint fromV = {q.x - v.x, q.y - v.y};
     const int kind = m_pen->join;
-    if (!(VectorLength(toV) >= kPathTolerance) || !(VectorLength(fromV) >= kPathTolerance)
-        || (kind != keJoinMiter && kind != keJoinRound && kind != keJoinBevel))
+    if (!(VectorLength(toV) >= kPathTolerance) || !(VectorLength(fromV) >= kPathTolerance) ||
+        (kind != keJoinMiter && kind != keJoinRound && kind != keJoinBevel))
         return;
     const double h = m_pen->width / 2.0;
     const CDoublePoint a = UnitOrSelf(toV);
@@ -208,8 +204,8 @@ void CStroker::Join(int vertex, int side)
         Emit(pb);
 }
 
-CStroker* CreateStroker(const CDoublePoint* points, int count, int subpathIndex, bool closed,
-                        const CStrokePen* pen, int startEnd, int endEnd, const CMatrix3x3* matrix)
+CStroker* CreateStroker(const CDoublePoint* points, int count, int subpathIndex, bool closed, const CStrokePen* pen,
+                        int startEnd, int endEnd, const CMatrix3x3* matrix)
 {
     CStroker* stroker = new (std::nothrow) CStroker(pen, subpathIndex, closed, startEnd, endEnd, matrix);
     if (stroker == nullptr)

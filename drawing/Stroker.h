@@ -20,8 +20,7 @@ constexpr int kStrokerBufferCapacity = 20;
 class CStroker : public CPathIteratorBase, public ISubpathInfo
 {
 public:
-    CStroker(const CStrokePen* pen, int subpathIndex, bool closed, int startEnd, int endEnd,
-             const CMatrix3x3* matrix);
+    CStroker(const CStrokePen* pen, int subpathIndex, bool closed, int startEnd, int endEnd, const CMatrix3x3* matrix);
 
     // Copies the points: the caller's list may change while the outline is read.
     bool SetPoints(const CDoublePoint* points, int count);
@@ -55,7 +54,7 @@ private:
     int m_vertex = 0;
     int m_direction = 1;
     bool m_finished = false;
-    bool m_needMove = true;        // the next point starts a contour
+    bool m_needMove = true;  // the next point starts a contour
     bool m_haveFirst = false;
     CDoublePoint m_firstPoint = {0.0, 0.0};  // first point of the closed piece's first contour
     CPathBuffer m_buffer;
@@ -65,5 +64,5 @@ private:
 
 // A stroker over a copy of the points, or null when memory runs out. The pen
 // is borrowed; startEnd and endEnd pick the pen's line-end entries.
-CStroker* CreateStroker(const CDoublePoint* points, int count, int subpathIndex, bool closed,
-                        const CStrokePen* pen, int startEnd, int endEnd, const CMatrix3x3* matrix);
+CStroker* CreateStroker(const CDoublePoint* points, int count, int subpathIndex, bool closed, const CStrokePen* pen,
+                        int startEnd, int endEnd, const CMatrix3x3* matrix);

@@ -81,11 +81,11 @@ constexpr CCapOp kRoundUnit[] = {A({1, keCapRaw}, 0, kTop), kStop};
 constexpr CCapOp kRound[] = {L(P(0, -1)), A({1, keCapWidth}, 1, P(0, 1)), L(kTop), kStop};
 constexpr CCapOp kArrow[] = {L(P(0, -2)), L(P(2, 0)), L(P(0, 2)), L(kTop), kStop};
 constexpr CCapOp kBarbedArrow[] = {L(P(-0.5, -1.5)), L(P(-0.5, -2)), L(P(2, 0)), L(P(-0.5, 2)),
-                                   L(P(-0.5, 1.5)), L(kTop), kStop};
+                                   L(P(-0.5, 1.5)),  L(kTop),        kStop};
 constexpr CCapOp kCurvedArrow[] = {L(P(0, -1.5)), C(P(0, -1.5), P(1, 0), P(2, 0)), C(P(2, 0), P(1, 0), P(0, 1.5)),
                                    L(kTop), kStop};
-constexpr CCapOp kBluntArrow[] = {L(P(0, -1.5)), L(P(0.5, -1.5)), L(P(0.5, -1.5)), L(P(2, 0)), L(P(0.5, 1.5)),
-                                  L(P(0.5, 1.5)), L(P(0, 1.5)), L(kTop), kStop};
+constexpr CCapOp kBluntArrow[] = {L(P(0, -1.5)),  L(P(0.5, -1.5)), L(P(0.5, -1.5)), L(P(2, 0)), L(P(0.5, 1.5)),
+                                  L(P(0.5, 1.5)), L(P(0, 1.5)),    L(kTop),         kStop};
 constexpr CCapOp kFlourish[] = {
     L(R(0, -1)),
     L(P(0, -0.5)),
@@ -114,21 +114,25 @@ constexpr CCapOp kHook[] = {
     L(kTop),
     kStop,
 };
-constexpr CCapOp kStar[] = {L(P(0, -0.5)), L(P(1.5, -1.5)), L(P(1, -0.5)), L(P(2.5, 0)), L(P(1, 0.5)),
-                            L(P(1.5, 1.5)), L(P(0, 0.5)), L(kTop), kStop};
+constexpr CCapOp kStar[] = {L(P(0, -0.5)),  L(P(1.5, -1.5)), L(P(1, -0.5)), L(P(2.5, 0)), L(P(1, 0.5)),
+                            L(P(1.5, 1.5)), L(P(0, 0.5)),    L(kTop),       kStop};
 constexpr CCapOp kBigRound[] = {A({1, keCapLength}, 1, kTop), kStop};
 constexpr CCapOp kDiamondArrow[] = {L(P(1, -2)), L(P(2, 0)), L(P(1, 2)), L(kTop), kStop};
 
 // Cap kinds 0 to 14; kinds 1 and 2 with unit factors and 13 are special.
 constexpr const CCapOp* kCapPrograms[] = {
+    // clang-format off
     kButt,  kSquare, kRound, kArrow, kBarbedArrow, kCurvedArrow, kBluntArrow, kFlourish,
     kDrop,  kNarrowArrow, kHook, kStar, kBigRound, nullptr, kDiamondArrow,
+    // clang-format on
 };
 constexpr int kCapKinds = sizeof(kCapPrograms) / sizeof(kCapPrograms[0]);
 
 // The star's points, joined by cubics whose control pairs are smoothed.
 constexpr CCapPoint kSmoothStar[] = {P(0, -0.5), P(1.5, -1.5), P(1, -0.5), P(2.5, 0),
+                                     // clang-format off
                                      P(1, 0.5),  P(1.5, 1.5),  P(0, 0.5)};
+// clang-format on
 
 struct CLocal
 {
@@ -224,9 +228,7 @@ void CStroker::Cap(int endIndex, bool atStart)
     {
         switch (op->op)
         {
-        case keCapLine:
-            Emit(place(local(op->p[0])));
-            break;
+        case keCapLine: Emit(place(local(op->p[0]))); break;
         case keCapCubic:
             m_buffer.CubicTo(place(local(op->p[0])), place(local(op->p[1])), place(local(op->p[2])), m_matrix);
             break;
@@ -236,8 +238,7 @@ void CStroker::Cap(int endIndex, bool atStart)
             m_buffer.ArcTo({r, r}, 0.0, op->largeArc, 1, place(local(op->p[1])), m_matrix);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

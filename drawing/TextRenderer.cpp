@@ -42,7 +42,7 @@ bool ExpandBits(const CRasterImage& bits, CRasterImage* grey)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 CTextRenderer::CTextRenderer(CRenderQuality* quality, CFontHolder* holder, const CMatrix3x3* deviceMatrix)
     : m_pen(holder->origin), m_quality(quality), m_holder(holder), m_font(holder->font)
@@ -54,7 +54,9 @@ CTextRenderer::CTextRenderer(CRenderQuality* quality, CFontHolder* holder, const
     AddRefFont(m_font);
 }
 
+// clang-format off
 CTextRenderer::~CTextRenderer() { ReleaseFont(m_font); }
+// clang-format on
 
 bool CTextRenderer::BitmapFits(int64_t width, int64_t height, int bitsPerPixel, int32_t limit)
 {
@@ -107,8 +109,8 @@ bool CTextRenderer::DrawGlyph(uint32_t character, bool straight, const CMatrix3x
         flipped.m[1][0] = -v.m[1][0];
         int w = 0;
         int h = 0;
-        bitmap = m_font->GetGlyphBitmapSize(&w, &h, character, &flipped) &&
-                 BitmapFits(w, h, bits, m_quality->bitmapLimit);
+        bitmap =
+            m_font->GetGlyphBitmapSize(&w, &h, character, &flipped) && BitmapFits(w, h, bits, m_quality->bitmapLimit);
     }
     CGlyphRecord record;
     if (!m_font->GetGlyphRecord(character, &record))

@@ -34,9 +34,8 @@ void CTransformIterator::ConvertArc(const CPathRecord& r)
     CMatrix3x3 arc;
     CDoublePoint pieces[kArcPointsCapacity];
     int n = 0;
-    if (!ArcIsDegenerate(from, r.c, r.a)
-        && EndpointArcToCenter(&startAngle, &sweep, &arc, from, r.c, r.a, r.b.arc.rotation, r.b.arc.largeArc,
-                               r.b.arc.sweep))
+    if (!ArcIsDegenerate(from, r.c, r.a) && EndpointArcToCenter(&startAngle, &sweep, &arc, from, r.c, r.a,
+                                                                r.b.arc.rotation, r.b.arc.largeArc, r.b.arc.sweep))
         n = ArcToBeziers(pieces, startAngle, sweep, &arc);
     if (n == 0)
     {
@@ -98,8 +97,7 @@ bool CTransformIterator::Next(const CPathRecord** records, int* count)
                 m_current = m_start;
                 m_out.c = Map(r.c);
                 break;
-            default:
-                break;
+            default: break;
             }
             *records = &m_out;
             *count = 1;

@@ -79,14 +79,9 @@ bool CWarpIterator::WarpRecord(const CPathRecord& r)
     m_current = r.c;
     switch (r.kind)
     {
-    case kePathMove:
-        m_start = r.c;
-        return m_buffer.MoveTo(Warp(r.c), nullptr);
-    case kePathClose:
-        m_current = m_start;
-        return m_buffer.Close();
-    default:
-        break;
+    case kePathMove: m_start = r.c; return m_buffer.MoveTo(Warp(r.c), nullptr);
+    case kePathClose: m_current = m_start; return m_buffer.Close();
+    default: break;
     }
     CDoublePoint pieces[kArcPointsCapacity];
     int count = 1;
@@ -100,9 +95,9 @@ bool CWarpIterator::WarpRecord(const CPathRecord& r)
         double startAngle = 0.0;
         double sweep = 0.0;
         CMatrix3x3 arc;
-        if (r.kind == kePathArc && !ArcIsDegenerate(from, r.c, r.a)
-            && EndpointArcToCenter(&startAngle, &sweep, &arc, from, r.c, r.a, r.b.arc.rotation, r.b.arc.largeArc,
-                                   r.b.arc.sweep))
+        if (r.kind == kePathArc && !ArcIsDegenerate(from, r.c, r.a) &&
+            EndpointArcToCenter(&startAngle, &sweep, &arc, from, r.c, r.a, r.b.arc.rotation, r.b.arc.largeArc,
+                                r.b.arc.sweep))
             count = ArcToBeziers(pieces, startAngle, sweep, &arc);
         if (count == 0)
         {

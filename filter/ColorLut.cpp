@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <limits>
+#include <utility>
 
-namespace {
+namespace
+{
 
 constexpr int kMaxLevels = 256;
 
@@ -40,7 +41,7 @@ int CColorGridBase::GetLevelCount(int channel) const
 
 CColorGrid::CColorGrid(int c0, int c1, int c2, int c3, int c4)
 {
-    const int counts[kLutMaxChannels] = { c0, c1, c2, c3, c4 };
+    const int counts[kLutMaxChannels] = {c0, c1, c2, c3, c4};
     if (c0 < 2 || c0 > kMaxLevels)
         throw CLutRangeError();
     for (int j = 1; j < kLutMaxChannels; ++j)
@@ -127,8 +128,7 @@ int SplitWidestGap(CColorGrid& grid, int channel, int count)
     return InsertLevel(grid, channel, count, static_cast<uint8_t>(mid));
 }
 
-void SpaceLevelsByLightness(CColorGrid& grid, int channel, const CColorSpace& space,
-                            uint8_t low, uint8_t high)
+void SpaceLevelsByLightness(CColorGrid& grid, int channel, const CColorSpace& space, uint8_t low, uint8_t high)
 {
     if (channel < 0 || channel >= kLutMaxChannels)
         return;
@@ -171,8 +171,7 @@ void SpaceLevelsByLightness(CColorGrid& grid, int channel, const CColorSpace& sp
 // ---------------------------------------------------------------------------
 // Table base
 
-CColorLutBase::CColorLutBase(int inputCount, int outputCount)
-    : m_inputCount(inputCount), m_outputCount(outputCount)
+CColorLutBase::CColorLutBase(int inputCount, int outputCount) : m_inputCount(inputCount), m_outputCount(outputCount)
 {
     std::fill(std::begin(m_levelCounts), std::end(m_levelCounts), 1);
     std::fill(std::begin(m_cornerOffsets), std::end(m_cornerOffsets), 1);
@@ -218,8 +217,7 @@ int32_t CColorLutBase::GetCornerOffset(int corner) const
 // ---------------------------------------------------------------------------
 // Table construction and filling
 
-CColorLut::CColorLut(int inputCount, int outputCount, const CColorGrid& grid,
-                     const CPixelConverter* converter)
+CColorLut::CColorLut(int inputCount, int outputCount, const CColorGrid& grid, const CPixelConverter* converter)
     : CColorLutBase(inputCount, outputCount), m_converter(converter)
 {
     for (int j = 0; j < kLutMaxChannels; ++j)
@@ -230,8 +228,7 @@ CColorLut::CColorLut(int inputCount, int outputCount, const CColorGrid& grid,
 
 void CColorLut::Build(const CColorGrid& grid)
 {
-    if (m_inputCount < 1 || m_inputCount > kLutMaxChannels ||
-        m_outputCount < 1 || m_outputCount > kLutMaxChannels)
+    if (m_inputCount < 1 || m_inputCount > kLutMaxChannels || m_outputCount < 1 || m_outputCount > kLutMaxChannels)
         throw CLutIndexError();
     for (int j = 0; j < kLutMaxChannels; ++j)
     {
@@ -268,8 +265,7 @@ void CColorLut::Build(const CColorGrid& grid)
                 if (levels[i] <= v)
                     ++i;
                 m_cells[j][v] = static_cast<uint8_t>(i - 1);
-                m_weights[j][v] = static_cast<int16_t>(((v - levels[i - 1]) * 256) /
-                                                       (levels[i] - levels[i - 1]));
+                m_weights[j][v] = static_cast<int16_t>(((v - levels[i - 1]) * 256) / (levels[i] - levels[i - 1]));
             }
             m_cells[j][255] = static_cast<uint8_t>(n - 2);
             m_weights[j][255] = 256;
@@ -355,8 +351,7 @@ void CColorLut::Fill(const CColorGrid& grid)
 
 void CColorLut::SetKind(uint8_t kind)
 {
-    if (kind == 1 && (m_outputCount != m_inputCount ||
-                      m_table.size() < static_cast<size_t>(256 * m_inputCount)))
+    if (kind == 1 && (m_outputCount != m_inputCount || m_table.size() < static_cast<size_t>(256 * m_inputCount)))
         throw CLutStateError();
     m_kind = kind;
 }
@@ -385,8 +380,8 @@ int16_t CColorLut::GetWeight(int channel, uint8_t v) const
 // The coefficients are non-negative and sum to 256, so the result is a byte.
 // The order comes from pairwise comparisons (ties by channel), not a sort.
 template <int N>
-void CColorLut::Interpolate(const uint8_t* source, uint8_t* destination, int count,
-                            ptrdiff_t sourceStride, ptrdiff_t destinationStride) const
+void CColorLut::Interpolate(const uint8_t* source, uint8_t* destination, int count, ptrdiff_t sourceStride,
+                            ptrdiff_t destinationStride) const
 {
     const uint8_t* table = m_table.data();
     const int outputs = m_outputCount;
@@ -507,8 +502,8 @@ void CColorLut::Interpolate3To3(const uint8_t* source, uint8_t* destination, int
     }
 }
 
-void CColorLut::ApplyFirstChannelPair(const uint8_t* source, const uint8_t* changed, uint8_t* before,
-                                      uint8_t* after, int count) const
+void CColorLut::ApplyFirstChannelPair(const uint8_t* source, const uint8_t* changed, uint8_t* before, uint8_t* after,
+                                      int count) const
 {
     if (m_kind != 0 || m_inputCount != 3 || m_outputCount != 3)
         throw CLutStateError();
@@ -536,8 +531,8 @@ void CColorLut::ApplyFirstChannelPair(const uint8_t* source, const uint8_t* chan
     }
 }
 
-void CColorLut::Apply(const uint8_t* source, uint8_t* destination, int count,
-                      int sourceStride, int destinationStride) const
+void CColorLut::Apply(const uint8_t* source, uint8_t* destination, int count, int sourceStride,
+                      int destinationStride) const
 {
     if (count < 1)
         return;

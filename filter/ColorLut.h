@@ -73,8 +73,7 @@ private:
 // LinearToTransfer(LstarToY(i / (n - k + 1))) scaled into low..high, then the
 // bytes after low while room is left, then midpoints of the widest gaps.
 // Nothing happens for a channel outside 0..4 or with fewer than 2 levels.
-void SpaceLevelsByLightness(CColorGrid& grid, int channel, const CColorSpace& space,
-                            uint8_t low, uint8_t high);
+void SpaceLevelsByLightness(CColorGrid& grid, int channel, const CColorSpace& space, uint8_t low, uint8_t high);
 
 // The first `count` levels of the channel form an ascending set. Inserts value
 // in order unless it is present or the set already holds all of the channel's
@@ -123,15 +122,14 @@ public:
     // Builds the tables and fills them through the converter (not owned); the
     // grid is needed only here. The grid's levels of each input channel must
     // rise strictly from 0 to 255.
-    CColorLut(int inputCount, int outputCount, const CColorGrid& grid,
-              const CPixelConverter* converter);
+    CColorLut(int inputCount, int outputCount, const CColorGrid& grid, const CPixelConverter* converter);
 
     // Converts count pixels. A stride of 0 means packed pixels: the input count
     // of bytes per source pixel, the output count per destination pixel.
     // Source and destination may be the same buffer with the same stride; a
     // pixel's source bytes are all read before its destination is written.
-    virtual void Apply(const uint8_t* source, uint8_t* destination, int count,
-                       int sourceStride, int destinationStride) const;
+    virtual void Apply(const uint8_t* source, uint8_t* destination, int count, int sourceStride,
+                       int destinationStride) const;
 
     // Samples the converter at every node; the grid must have the table's
     // level counts. The converter reads up to five and writes up to five bytes.
@@ -158,8 +156,8 @@ protected:
 private:
     void Build(const CColorGrid& grid);
     template <int N>
-    void Interpolate(const uint8_t* source, uint8_t* destination, int count,
-                     ptrdiff_t sourceStride, ptrdiff_t destinationStride) const;
+    void Interpolate(const uint8_t* source, uint8_t* destination, int count, ptrdiff_t sourceStride,
+                     ptrdiff_t destinationStride) const;
     // Three inputs, three outputs: the weights ordered by comparisons.
     void Interpolate3To3(const uint8_t* source, uint8_t* destination, int count, ptrdiff_t sourceStride,
                          ptrdiff_t destinationStride) const;

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double kInv255 = 0.00392156862745098;
 constexpr double kByteSpan = 255.9999;
@@ -26,13 +27,11 @@ struct CParametricCurve
 };
 
 constexpr CParametricCurve kSrgbCurve = {
-    0.04045, 0.07739938080495357, 0.055, 0.9478672985781991, 2.4,
-    0.0031308, 12.92, 1.055, 0.4166666666666667,
+    0.04045, 0.07739938080495357, 0.055, 0.9478672985781991, 2.4, 0.0031308, 12.92, 1.055, 0.4166666666666667,
 };
 
 constexpr CParametricCurve kRec709Curve = {
-    0.081, 0.2222222222222222, 0.099, 0.9099181073703367, 2.2222222222222223,
-    0.018, 4.5, 1.099, 0.45,
+    0.081, 0.2222222222222222, 0.099, 0.9099181073703367, 2.2222222222222223, 0.018, 4.5, 1.099, 0.45,
 };
 
 double ParametricToLinear(double x, const CParametricCurve& c)
@@ -70,12 +69,9 @@ double CurveToLinear(double x, const CColorSpace& space)
         if (space.gamma > 0.0)
             return std::pow(x, space.gamma);
         break;
-    case keCurveLstar:
-        return LstarCurveToLinear(x);
-    case keCurveRec709:
-        return ParametricToLinear(x, kRec709Curve);
-    default:
-        break;
+    case keCurveLstar: return LstarCurveToLinear(x);
+    case keCurveRec709: return ParametricToLinear(x, kRec709Curve);
+    default: break;
     }
     return ParametricToLinear(x, kSrgbCurve);
 }
@@ -88,19 +84,15 @@ double CurveFromLinear(double t, const CColorSpace& space)
         if (space.gamma > 0.0)
             return std::pow(t, 1.0 / space.gamma);
         break;
-    case keCurveLstar:
-        return LstarCurveFromLinear(t);
-    case keCurveRec709:
-        return ParametricFromLinear(t, kRec709Curve);
-    default:
-        break;
+    case keCurveLstar: return LstarCurveFromLinear(t);
+    case keCurveRec709: return ParametricFromLinear(t, kRec709Curve);
+    default: break;
     }
     return ParametricFromLinear(t, kSrgbCurve);
 }
 
 // Column-stored 3x3 product: r[k] = m[k] s0 + m[3 + k] s1 + m[6 + k] s2.
-void MatrixApply(const double* m, double s0, double s1, double s2,
-                 double& r0, double& r1, double& r2)
+void MatrixApply(const double* m, double s0, double s1, double s2, double& r0, double& r1, double& r2)
 {
     r0 = m[0] * s0 + m[3] * s1 + m[6] * s2;
     r1 = m[1] * s0 + m[4] * s1 + m[7] * s2;
@@ -147,8 +139,7 @@ void GetWhitePoint(const CColorSpace& space, double& Xw, double& Yw, double& Zw)
     MatrixApply(space.rgbToXyz, 1.0, 1.0, 1.0, Xw, Yw, Zw);
 }
 
-void XyzToLab(double X, double Y, double Z, double& L, double& a, double& b,
-              double Xw, double Yw, double Zw)
+void XyzToLab(double X, double Y, double Z, double& L, double& a, double& b, double Xw, double Yw, double Zw)
 {
     const double fx = LabF(X / Xw);
     const double fy = LabF(Y / Yw);
@@ -158,8 +149,7 @@ void XyzToLab(double X, double Y, double Z, double& L, double& a, double& b,
     b = 200.0 * (fy - fz);
 }
 
-void LabToXyz(double L, double a, double b, double& X, double& Y, double& Z,
-              double Xw, double Yw, double Zw)
+void LabToXyz(double L, double a, double b, double& X, double& Y, double& Z, double Xw, double Yw, double Zw)
 {
     double y;
     double fy;
@@ -178,8 +168,7 @@ void LabToXyz(double L, double a, double b, double& X, double& Y, double& Z,
     Z = Zw * LabFInverse(fy - b * 0.005);
 }
 
-void LinearToLab(double R, double G, double B, double& L, double& a, double& b,
-                 const CColorSpace& space)
+void LinearToLab(double R, double G, double B, double& L, double& a, double& b, const CColorSpace& space)
 {
     double X, Y, Z, Xw, Yw, Zw;
     MatrixApply(space.rgbToXyz, R, G, B, X, Y, Z);
@@ -187,8 +176,7 @@ void LinearToLab(double R, double G, double B, double& L, double& a, double& b,
     XyzToLab(X, Y, Z, L, a, b, Xw, Yw, Zw);
 }
 
-void LabToLinear(double L, double a, double b, double& R, double& G, double& B,
-                 const CColorSpace& space)
+void LabToLinear(double L, double a, double b, double& R, double& G, double& B, const CColorSpace& space)
 {
     double X, Y, Z, Xw, Yw, Zw;
     GetWhitePoint(space, Xw, Yw, Zw);
@@ -196,15 +184,12 @@ void LabToLinear(double L, double a, double b, double& R, double& G, double& B,
     MatrixApply(space.xyzToRgb, X, Y, Z, R, G, B);
 }
 
-void ColorToLab(double R, double G, double B, double& L, double& a, double& b,
-                const CColorSpace& space)
+void ColorToLab(double R, double G, double B, double& L, double& a, double& b, const CColorSpace& space)
 {
-    LinearToLab(TransferToLinear(R, space), TransferToLinear(G, space),
-                TransferToLinear(B, space), L, a, b, space);
+    LinearToLab(TransferToLinear(R, space), TransferToLinear(G, space), TransferToLinear(B, space), L, a, b, space);
 }
 
-void LabToColor(double L, double a, double b, double& R, double& G, double& B,
-                const CColorSpace& space)
+void LabToColor(double L, double a, double b, double& R, double& G, double& B, const CColorSpace& space)
 {
     double r, g, bl;
     LabToLinear(L, a, b, r, g, bl, space);
@@ -213,16 +198,14 @@ void LabToColor(double L, double a, double b, double& R, double& G, double& B,
     B = LinearToTransfer(bl, space);
 }
 
-void LabToBytes(double L, double a, double b, uint8_t& byteL, uint8_t& byteA, uint8_t& byteB,
-                int32_t labScale)
+void LabToBytes(double L, double a, double b, uint8_t& byteL, uint8_t& byteA, uint8_t& byteB, int32_t labScale)
 {
     byteL = TruncateToByte(L / LabLightnessScale(labScale) * kByteSpan);
     byteA = TruncateToByte((a + 128.0) * kInv255 * kByteSpan);
     byteB = TruncateToByte((b + 128.0) * kInv255 * kByteSpan);
 }
 
-void BytesToLab(uint8_t byteL, uint8_t byteA, uint8_t byteB, double& L, double& a, double& b,
-                int32_t labScale)
+void BytesToLab(uint8_t byteL, uint8_t byteA, uint8_t byteB, double& L, double& a, double& b, int32_t labScale)
 {
     L = byteL / 255.0 * LabLightnessScale(labScale);
     a = byteA - 128.0;

@@ -32,7 +32,7 @@ enum ELabScale : int32_t
 struct CColorSpace
 {
     int32_t curveType;
-    double gamma;        // used by keCurveGamma only
+    double gamma;  // used by keCurveGamma only
     double rgbToXyz[9];
     double xyzToRgb[9];
 };
@@ -41,12 +41,8 @@ struct CColorSpace
 constexpr CColorSpace kSrgbD50Space = {
     keCurveSRGB,
     0.0,
-    { 0.43605092, 0.222491, 0.01392889,
-      0.38508309, 0.716888, 0.09709693,
-      0.1430859, 0.060621, 0.71418117 },
-    { 3.1340605, -0.9787603, 0.0719434,
-      -1.617035, 1.9161379, -0.2289722,
-      -0.4906508, 0.0334489, 1.4052267 },
+    {0.43605092, 0.222491, 0.01392889, 0.38508309, 0.716888, 0.09709693, 0.1430859, 0.060621, 0.71418117},
+    {3.1340605, -0.9787603, 0.0719434, -1.617035, 1.9161379, -0.2289722, -0.4906508, 0.0334489, 1.4052267},
 };
 
 // CIE constants: eps = 216 / 24389, kappa = 24389 / 27.
@@ -66,30 +62,22 @@ double LstarToY(double x);
 // The XYZ of linear RGB (1, 1, 1): each row sum of the RGB to XYZ matrix.
 void GetWhitePoint(const CColorSpace& space, double& Xw, double& Yw, double& Zw);
 
-void XyzToLab(double X, double Y, double Z, double& L, double& a, double& b,
-              double Xw, double Yw, double Zw);
-void LabToXyz(double L, double a, double b, double& X, double& Y, double& Z,
-              double Xw, double Yw, double Zw);
+void XyzToLab(double X, double Y, double Z, double& L, double& a, double& b, double Xw, double Yw, double Zw);
+void LabToXyz(double L, double a, double b, double& X, double& Y, double& Z, double Xw, double Yw, double Zw);
 
 // Linear RGB to L*a*b* through XYZ with the space's white, and back.
-void LinearToLab(double R, double G, double B, double& L, double& a, double& b,
-                 const CColorSpace& space);
-void LabToLinear(double L, double a, double b, double& R, double& G, double& B,
-                 const CColorSpace& space);
+void LinearToLab(double R, double G, double B, double& L, double& a, double& b, const CColorSpace& space);
+void LabToLinear(double L, double a, double b, double& R, double& G, double& B, const CColorSpace& space);
 
 // Companded RGB (0..1 per channel) to L*a*b* and back.
-void ColorToLab(double R, double G, double B, double& L, double& a, double& b,
-                const CColorSpace& space);
-void LabToColor(double L, double a, double b, double& R, double& G, double& B,
-                const CColorSpace& space);
+void ColorToLab(double R, double G, double B, double& L, double& a, double& b, const CColorSpace& space);
+void LabToColor(double L, double a, double b, double& R, double& G, double& B, const CColorSpace& space);
 
 // L byte = (L / s) 255.9999 with s = 100 (keLabScaleFull) or 255 (any other
 // flag); a and b bytes = (a + 128) / 255 x 255.9999; each truncated toward zero
 // and clamped to 0..255. Unpacking: L = byte / 255 x s, a = byte - 128.
-void LabToBytes(double L, double a, double b, uint8_t& byteL, uint8_t& byteA, uint8_t& byteB,
-                int32_t labScale);
-void BytesToLab(uint8_t byteL, uint8_t byteA, uint8_t byteB, double& L, double& a, double& b,
-                int32_t labScale);
+void LabToBytes(double L, double a, double b, uint8_t& byteL, uint8_t& byteA, uint8_t& byteB, int32_t labScale);
+void BytesToLab(uint8_t byteL, uint8_t byteA, uint8_t byteB, double& L, double& a, double& b, int32_t labScale);
 
 // One-pixel converter: Convert reads one three-byte pixel and writes one.
 // The converter keeps a copy of the space and owns nothing.

@@ -21,8 +21,7 @@ bool IsRowGraphImage(const CRasterImage* image)
         return false;
     const CPixelFormat format(image->GetViewFormat());
     const int bits = format.BitsPerPixel();
-    return format.Is8BitPerChannel() && !format.IsIndexed() &&
-           (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    return format.Is8BitPerChannel() && !format.IsIndexed() && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
 // Locks of every view row of one image, released (and cached rows written
@@ -74,9 +73,9 @@ private:
 
 struct CNoiseSearchState
 {
-    int32_t half = 0;                // h: margin and half window, pixels
-    CNoisePoint position = {0, 0};   // lowest estimate found
-    int32_t minimum = 0;             // running minimum of the estimates
+    int32_t half = 0;               // h: margin and half window, pixels
+    CNoisePoint position = {0, 0};  // lowest estimate found
+    int32_t minimum = 0;            // running minimum of the estimates
     bool busy = false;
 };
 
@@ -143,8 +142,7 @@ inline float SampleValue(const uint8_t* pixel, bool colour)
 
 // ---- CRowGraphAdapter -----------------------------------------------------------
 
-CRowGraphAdapter::CRowGraphAdapter(CRasterImage* destination, const CRasterImage* source,
-                                   CProgressTracker* progress)
+CRowGraphAdapter::CRowGraphAdapter(CRasterImage* destination, const CRasterImage* source, CProgressTracker* progress)
 {
     if (IsRowGraphImage(source))
         m_source = source;

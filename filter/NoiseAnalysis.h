@@ -29,9 +29,9 @@ enum : int32_t
 };
 
 // Fixed request fields of every adapter run.
-constexpr int32_t kAdapterBorderMode = 2;   // mirror
-constexpr int32_t kAdapterColorModel = 0;   // the channels as they are
-constexpr int32_t kAdapterChannel = -1;     // every channel
+constexpr int32_t kAdapterBorderMode = 2;  // mirror
+constexpr int32_t kAdapterColorModel = 0;  // the channels as they are
+constexpr int32_t kAdapterChannel = -1;    // every channel
 
 // The output rows as the row callback sees them: one pointer per row (all
 // the same scratch row without a destination), each addressing at least
@@ -45,10 +45,7 @@ struct CRowGraphRowView
     int32_t bitsPerPixel;  // 8, 16, 24 or 32
 
     // Row y, or null when there is no such row.
-    uint8_t* GetRow(int32_t y) const
-    {
-        return rows != nullptr && y >= 0 && y < height ? rows[y] : nullptr;
-    }
+    uint8_t* GetRow(int32_t y) const { return rows != nullptr && y >= 0 && y < height ? rows[y] : nullptr; }
 };
 
 // Called after each output row with its index; non-zero to go on.
@@ -61,8 +58,7 @@ public:
     // images without pixels, are not taken. With a progress parent the
     // adapter runs a child tracker of it with one unit per source row; the
     // parent moves to its next step when the adapter is destroyed.
-    CRowGraphAdapter(CRasterImage* destination, const CRasterImage* source,
-                     CProgressTracker* progress = nullptr);
+    CRowGraphAdapter(CRasterImage* destination, const CRasterImage* source, CProgressTracker* progress = nullptr);
     ~CRowGraphAdapter();
     CRowGraphAdapter(const CRowGraphAdapter&) = delete;
     CRowGraphAdapter& operator=(const CRowGraphAdapter&) = delete;
@@ -119,8 +115,7 @@ struct CNoisePoint
 // or when a search is already running. The progress parent, when given,
 // follows the search and may cancel it (the lowest point found so far is
 // returned); its exceptions pass through.
-CNoisePoint FindLowNoisePoint(const CRasterImage& image, int32_t size,
-                              CProgressTracker* progress = nullptr);
+CNoisePoint FindLowNoisePoint(const CRasterImage& image, int32_t size, CProgressTracker* progress = nullptr);
 
 // Noise of a sample: the rectangle clipped to the image's view; each pixel
 // gives v = its first byte (fewer than 3 channels) or, for B, G, R pixels,

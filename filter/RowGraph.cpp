@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // ---- Tables -------------------------------------------------------------
 
@@ -22,7 +23,7 @@ struct CGraphOpEntry
 {
     int32_t key;
     const char* name;
-    RowGraphFunc function; // builder or row function
+    RowGraphFunc function;  // builder or row function
     int32_t minimumWindow;
     int32_t maximumWindow;
 };
@@ -43,10 +44,10 @@ struct CGraphRowEntry
     RowGraphFunc rowFunction;
     RowGraphFunc builder;
     int32_t lag;
-    int32_t fixedWindow; // 0: none
+    int32_t fixedWindow;  // 0: none
     int16_t forceOdd;
     int16_t reserved;
-    int32_t outputBytes; // 0 keeps 1
+    int32_t outputBytes;  // 0 keeps 1
 };
 
 constexpr CGraphRowEntry kGraphRows[] = {
@@ -189,8 +190,8 @@ void FreeRowStore(CRowStore* store)
 // samples with k border samples on either side. Rows outside the image alias
 // the buffer of their mapped row: the ring is long enough that the mapped row
 // is still held whenever a consumer reads the border row.
-CRowStore* CreateRowStore(int32_t width, int32_t sampleBytes, int32_t height, int32_t border,
-                          int32_t extra, int32_t mode)
+CRowStore* CreateRowStore(int32_t width, int32_t sampleBytes, int32_t height, int32_t border, int32_t extra,
+                          int32_t mode)
 {
     const int64_t tableRows = int64_t(height) + 2 * int64_t(border);
     const int64_t rowBytes = (int64_t(width) + 2 * int64_t(border)) * sampleBytes;
@@ -221,8 +222,7 @@ CRowStore* CreateRowStore(int32_t width, int32_t sampleBytes, int32_t height, in
     store->stride = int32_t(stride);
     store->height = height;
     store->mode = mode;
-    store->bytes = sizeof(CRowStore) + sizeof(uint8_t*) * size_t(tableRows) +
-                   size_t(count) * size_t(stride);
+    store->bytes = sizeof(CRowStore) + sizeof(uint8_t*) * size_t(tableRows) + size_t(count) * size_t(stride);
     const size_t payload = size_t(border) * size_t(sampleBytes);
     for (int32_t r = 0; r < height; ++r)
         store->rows[r] = store->buffers + size_t(r % store->count) * size_t(stride) + payload;
@@ -264,8 +264,7 @@ void FreeSingleNode(CRowGraphNode* node)
 
 size_t GraphNodeBytes(const CRowGraphNode* node)
 {
-    return node->bytesAllocated +
-           sizeof(CRowGraphNode*) * size_t(node->consumerCapacity + node->producerCapacity) +
+    return node->bytesAllocated + sizeof(CRowGraphNode*) * size_t(node->consumerCapacity + node->producerCapacity) +
            (node->store ? node->store->bytes : 0);
 }
 
@@ -430,8 +429,7 @@ void ComputeDelays(CRowGraphNode* first)
         for (int32_t c = 0; n->consumers[c]; ++c)
         {
             const CRowGraphNode* cn = n->consumers[c];
-            const int32_t extra =
-                GraphHalfWindow(cn) + cn->lag + n->delay - 2 * n->ringRows - cn->delay + 2;
+            const int32_t extra = GraphHalfWindow(cn) + cn->lag + n->delay - 2 * n->ringRows - cn->delay + 2;
             if (extra > n->extraRows)
                 n->extraRows = extra;
         }
@@ -466,8 +464,8 @@ bool ConnectStores(CRowGraphNode* first)
         int32_t tableBytes = passOn ? n->inputBytes[0] : n->outputBytes;
         if (needsStore)
         {
-            n->store = CreateRowStore(n->width, n->outputBytes, n->height, n->ringRows - 1,
-                                      n->extraRows, GraphParamInt(n, keGraphParamBorder));
+            n->store = CreateRowStore(n->width, n->outputBytes, n->height, n->ringRows - 1, n->extraRows,
+                                      GraphParamInt(n, keGraphParamBorder));
             if (!n->store)
             {
                 SetGraphError(n, keGraphNoMemory);
@@ -558,7 +556,7 @@ bool AllocationAllowed(size_t bytes)
     return !check || check(bytes);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Memory -------------------------------------------------------------
 
@@ -601,8 +599,7 @@ int32_t MapBorderIndex(int32_t index, int32_t start, int32_t end, int32_t mode)
             m += length;
         return int32_t(start + m);
     }
-    case keBorderReplicate:
-        return index < start ? start : end - 1;
+    case keBorderReplicate: return index < start ? start : end - 1;
     default:
         if (index < start)
             return int32_t(start + (-offset) % length);
@@ -651,8 +648,8 @@ void* AllocGraphScratch(CRowGraphNode* node, size_t bytes)
     return p;
 }
 
-CRowGraphNode* CreateGraphNode(RowGraphFunc function, int32_t width, int32_t height,
-                               const uint8_t* const* inputRows, const GraphParam* params)
+CRowGraphNode* CreateGraphNode(RowGraphFunc function, int32_t width, int32_t height, const uint8_t* const* inputRows,
+                               const GraphParam* params)
 {
     CRowGraphNode* node = static_cast<CRowGraphNode*>(GraphCalloc(1, sizeof(CRowGraphNode)));
     if (!node)
@@ -705,8 +702,7 @@ CRowGraphNode* CreateGraphNode(RowGraphFunc function, int32_t width, int32_t hei
     return node;
 }
 
-CRowGraphNode* AppendGraphNode(CRowGraphNode* producer, RowGraphFunc function,
-                               const GraphParam* params)
+CRowGraphNode* AppendGraphNode(CRowGraphNode* producer, RowGraphFunc function, const GraphParam* params)
 {
     if (!producer)
         return nullptr;
@@ -723,17 +719,15 @@ CRowGraphNode* AppendGraphNode(CRowGraphNode* producer, RowGraphFunc function,
     return node;
 }
 
-CRowGraphNode* AppendGraphMerge(CRowGraphNode* const* producers, RowGraphFunc function,
-                                int32_t count, const GraphParam* params)
+CRowGraphNode* AppendGraphMerge(CRowGraphNode* const* producers, RowGraphFunc function, int32_t count,
+                                const GraphParam* params)
 {
     if (!producers || count < 1 || count > kGraphMaxInputs)
         return nullptr;
     for (int32_t i = 0; i < count; ++i)
-        if (!producers[i] || producers[i]->width != producers[0]->width ||
-            producers[i]->height != producers[0]->height)
+        if (!producers[i] || producers[i]->width != producers[0]->width || producers[i]->height != producers[0]->height)
             return nullptr;
-    CRowGraphNode* node =
-        CreateGraphNode(function, producers[0]->width, producers[0]->height, nullptr, params);
+    CRowGraphNode* node = CreateGraphNode(function, producers[0]->width, producers[0]->height, nullptr, params);
     if (!node)
     {
         SetGraphError(producers[0], keGraphNoMemory);

@@ -44,7 +44,7 @@ enum : int
     keGraphParamNoiseVariant = 5,  // 1: noise estimate without the first blur
     keGraphParamLineDirection = 10,
     keGraphParamScale = 11,
-    keGraphParamMultichannel = 20, // pointer to CMultichannelSettings or 0
+    keGraphParamMultichannel = 20,  // pointer to CMultichannelSettings or 0
     keGraphParamCount = 21
 };
 
@@ -53,17 +53,17 @@ enum : int
 {
     keBorderWrap = 0,
     keBorderReplicate = 1,
-    keBorderMirror = 2 // any other value mirrors too
+    keBorderMirror = 2  // any other value mirrors too
 };
 
 // Error code of a node; the first non-zero code anywhere ends the run.
 enum : int
 {
     keGraphOk = 0,
-    keGraphCancelled = 1,   // the progress callback returned 0
-    keGraphNoMemory = 2,    // node, list, row store or scratch allocation failed
-    keGraphUnsupported = 3, // channel selector, pixel size or direction not handled
-    keGraphIncomplete = 4   // builder made no sub-graph, or no free division table
+    keGraphCancelled = 1,    // the progress callback returned 0
+    keGraphNoMemory = 2,     // node, list, row store or scratch allocation failed
+    keGraphUnsupported = 3,  // channel selector, pixel size or direction not handled
+    keGraphIncomplete = 4    // builder made no sub-graph, or no free division table
 };
 
 constexpr int kGraphMaxInputs = 16;
@@ -78,10 +78,10 @@ using RowGraphProgressFn = int (*)(void* context, int32_t row);
 
 struct CRowGraphRequest
 {
-    uint8_t* destinationBase;              // contiguous destination or null
-    uint8_t* const* destinationRows;       // one pointer per row when the base is null
-    int32_t destinationWidth;              // descriptive: the destination is
-    int32_t destinationHeight;             // written with the source's layout
+    uint8_t* destinationBase;         // contiguous destination or null
+    uint8_t* const* destinationRows;  // one pointer per row when the base is null
+    int32_t destinationWidth;         // descriptive: the destination is
+    int32_t destinationHeight;        // written with the source's layout
     int32_t destinationBitsPerPixel;
     const uint8_t* sourceBase;             // contiguous source or null
     const uint8_t* const* sourceRows;      // one pointer per row when the base is null
@@ -91,10 +91,10 @@ struct CRowGraphRequest
     const int32_t* rectangle;              // left, top, right, bottom; null = whole image
     GraphParam params[keGraphParamCount];  // copied into every node of the run
     int32_t operationKey;
-    RowGraphProgressFn progress;           // may be null
+    RowGraphProgressFn progress;  // may be null
     void* progressContext;
-    int32_t* memoryUsed;                   // receives the bytes the graph held, or null
-    int32_t* error;                        // receives keGraphOk or why the run failed, or null
+    int32_t* memoryUsed;  // receives the bytes the graph held, or null
+    int32_t* error;       // receives keGraphOk or why the run failed, or null
 };
 
 struct CRowGraphNode;
@@ -111,52 +111,52 @@ using RowGraphScratchRelease = void (*)(CRowGraphNode* node);
 // image point at the buffer of the row that the border mapping names.
 struct CRowStore
 {
-    uint8_t** rows;        // row table, addressed from row -border
-    uint8_t** table;       // allocation behind rows
-    uint8_t* buffers;      // count buffers of stride bytes
-    int32_t border;        // k
-    int32_t count;         // ring buffers
-    int32_t width;         // samples per payload
+    uint8_t** rows;    // row table, addressed from row -border
+    uint8_t** table;   // allocation behind rows
+    uint8_t* buffers;  // count buffers of stride bytes
+    int32_t border;    // k
+    int32_t count;     // ring buffers
+    int32_t width;     // samples per payload
     int32_t sampleBytes;
     int32_t stride;
     int32_t height;
-    int32_t mode;          // border mode
-    size_t bytes;          // size held
+    int32_t mode;  // border mode
+    size_t bytes;  // size held
 };
 
 struct CRowGraphNode
 {
     GraphParam params[keGraphParamCount];
-    uint8_t* outputRow;                         // where the row function writes
-    const uint8_t* const* inputs[kGraphMaxInputs]; // row tables, producer order
-    int32_t inputBytes[kGraphMaxInputs];        // bytes per sample of each input
+    uint8_t* outputRow;                             // where the row function writes
+    const uint8_t* const* inputs[kGraphMaxInputs];  // row tables, producer order
+    int32_t inputBytes[kGraphMaxInputs];            // bytes per sample of each input
     int32_t inputCapacity;
     int32_t inputCount;
-    int32_t width;                              // samples
-    int32_t height;                             // rows
-    RowGraphFunc function;                      // null for source and builder nodes
-    int32_t lag;                                // rows behind the window it reads
-    int32_t outputBytes;                        // bytes per output sample
-    CRowGraphNode* subGraph;                    // builder's graph until spliced
-    CRowGraphNode** consumers;                  // null-terminated
-    CRowGraphNode** producers;                  // null-terminated
+    int32_t width;              // samples
+    int32_t height;             // rows
+    RowGraphFunc function;      // null for source and builder nodes
+    int32_t lag;                // rows behind the window it reads
+    int32_t outputBytes;        // bytes per output sample
+    CRowGraphNode* subGraph;    // builder's graph until spliced
+    CRowGraphNode** consumers;  // null-terminated
+    CRowGraphNode** producers;  // null-terminated
     int32_t consumerCapacity;
     int32_t producerCapacity;
-    void* scratch;                              // row function state, zeroed
+    void* scratch;  // row function state, zeroed
     RowGraphScratchRelease releaseScratch;
     CRowStore* store;
-    int32_t currentRow;                         // next row to produce
-    int32_t delay;                              // rows ahead of the last node
+    int32_t currentRow;  // next row to produce
+    int32_t delay;       // rows ahead of the last node
     int32_t ringRows;
     int32_t extraRows;
     int32_t error;
-    size_t bytesAllocated;                      // node, lists and scratch
-    CRowGraphNode* first;                       // of the whole graph
+    size_t bytesAllocated;  // node, lists and scratch
+    CRowGraphNode* first;   // of the whole graph
     CRowGraphNode* last;
     // Kept on the first node only.
     RowGraphProgressFn progress;
     void* progressContext;
-    CRowGraphNode** order;                      // prepared nodes, producers first
+    CRowGraphNode** order;  // prepared nodes, producers first
     int32_t orderCount;
     int32_t prepared;
     // Bookkeeping of graph walks.
@@ -204,12 +204,11 @@ int32_t GetGraphOpLagFlag(int32_t key);
 // mode 2, colour model 0, channel -1 and the rest 0. A builder function runs
 // at once and leaves its sub-graph on the node. Failures return null (the
 // producer of an append that could not be linked gets keGraphNoMemory).
-CRowGraphNode* CreateGraphNode(RowGraphFunc function, int32_t width, int32_t height,
-                               const uint8_t* const* inputRows, const GraphParam* params);
-CRowGraphNode* AppendGraphNode(CRowGraphNode* producer, RowGraphFunc function,
+CRowGraphNode* CreateGraphNode(RowGraphFunc function, int32_t width, int32_t height, const uint8_t* const* inputRows,
                                const GraphParam* params);
-CRowGraphNode* AppendGraphMerge(CRowGraphNode* const* producers, RowGraphFunc function,
-                                int32_t count, const GraphParam* params);
+CRowGraphNode* AppendGraphNode(CRowGraphNode* producer, RowGraphFunc function, const GraphParam* params);
+CRowGraphNode* AppendGraphMerge(CRowGraphNode* const* producers, RowGraphFunc function, int32_t count,
+                                const GraphParam* params);
 // Frees the node, every node fed by it and every sub-graph they still hold.
 void FreeGraphNode(CRowGraphNode* node);
 

@@ -47,7 +47,8 @@ void GraphRowMeanOfTwo(CRowGraphNode* node)
         out[x] = static_cast<uint8_t>((a[x] + b[x]) >> 1);
 }
 
-namespace {
+namespace
+{
 
 // One byte per pixel of Step bytes, f(pixel) each: the selector is chosen
 // once per row, not per pixel.
@@ -84,7 +85,7 @@ void ExtractSelected(int32_t selector, const uint8_t* in, uint8_t* out, int32_t 
             return static_cast<uint8_t>(GraphShiftFloor(128 * p[0] - 85 * p[1] - 43 * p[2], 8) + 128);
         });
         break;
-    default: // 5, 8
+    default:  // 5, 8
         ExtractRow<Step>(in, out, w, [](const uint8_t* p) {
             return static_cast<uint8_t>(GraphShiftFloor(128 * p[2] - 107 * p[1] - 21 * p[0], 8) + 128);
         });
@@ -92,7 +93,7 @@ void ExtractSelected(int32_t selector, const uint8_t* in, uint8_t* out, int32_t 
     }
 }
 
-} // namespace
+}  // namespace
 
 void GraphRowExtractChannel(CRowGraphNode* node)
 {
@@ -107,8 +108,7 @@ void GraphRowExtractChannel(CRowGraphNode* node)
             out[x] = in[2 * x + (selector - 9)];
         return;
     }
-    if ((bits != 24 && bits != 32) || selector < 0 || selector > 10 || selector == 9 ||
-        (selector == 10 && bits != 32))
+    if ((bits != 24 && bits != 32) || selector < 0 || selector > 10 || selector == 9 || (selector == 10 && bits != 32))
     {
         node->error = keGraphUnsupported;
         return;

@@ -4,7 +4,8 @@
 
 #include "platform/OsSync.h"
 
-namespace {
+namespace
+{
 
 // ---- Division-table cache (process-wide, one 16 KiB block) --------------
 
@@ -81,7 +82,7 @@ void FinishBlurRow(CRowGraphNode* node)
         ReleaseBlurScratch(node);
 }
 
-} // namespace
+}  // namespace
 
 int32_t DivisionTableShift(int32_t divisor)
 {
@@ -144,7 +145,7 @@ void GraphRowBlur(CRowGraphNode* node)
     CBlurScratch* s = BlurScratch(node, w + 2 * h, b * b);
     if (!s)
         return;
-    int32_t* col = s->sums + h; // col[x] for x = -h .. w - 1 + h
+    int32_t* col = s->sums + h;  // col[x] for x = -h .. w - 1 + h
     if (y == 0)
     {
         for (int32_t x = -h; x < w + h; ++x)

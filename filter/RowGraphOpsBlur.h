@@ -18,7 +18,7 @@ struct CDivisionTable
     int32_t divisor;
     int32_t shift;
     int32_t users;
-    uint8_t* table; // kDivisionTableSize entries
+    uint8_t* table;  // kDivisionTableSize entries
 };
 
 // Shift s of a divisor n >= 1: the smallest c >= 1 with 2^c > n, less one.

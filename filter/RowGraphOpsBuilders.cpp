@@ -9,21 +9,28 @@
 
 #include "core/PixelMath.h"
 
-namespace {
+namespace
+{
 
 constexpr double kBuiltInThresholds[kMultichannelThresholdRows * 3] = {
+    // clang-format off
     2.5,  0.7,  0.4,  // 0
     1.5,  0.5,  0.3,  // 1
     2.5,  1.2,  0.5,  // 2
-    3.75, 1.05, 0.6,  // 3
-    2.25, 0.75, 0.45, // 4
+    // clang-format on
+    3.75, 1.05, 0.6,   // 3
+    2.25, 0.75, 0.45,  // 4
+    // clang-format off
     3.75, 1.8,  0.75, // 5
     2.5,  0.5,  0.3,  // 6
     3.5,  0.8,  0.5,  // 7
     3.5,  0.8,  0.5,  // 8
-    3.75, 0.75, 0.45, // 9
+    // clang-format on
+    3.75, 0.75, 0.45,  // 9
+    // clang-format off
     5.25, 1.2,  0.75, // 10
     5.25, 1.2,  0.75, // 11
+    // clang-format on
 };
 
 constexpr int32_t kScaleWindows[] = {5, 11, 21, 33};
@@ -31,11 +38,11 @@ constexpr int32_t kScaleWindows[] = {5, 11, 21, 33};
 // Tables of one graph's combination nodes, held in their scratch.
 struct CDirectionCurves
 {
-    int32_t curves[2][256]; // [A, B][N]
+    int32_t curves[2][256];  // [A, B][N]
 };
 struct CStrengthTable
 {
-    int32_t values[256]; // v = -128 .. 127
+    int32_t values[256];  // v = -128 .. 127
 };
 
 void BuildCurve(int32_t* curve, double c)
@@ -85,7 +92,7 @@ void FinishBuild(CRowGraphNode* node, CRowGraphNode* source, bool complete)
         node->error = keGraphNoMemory;
 }
 
-} // namespace
+}  // namespace
 
 void BuildNoiseEstimatesGraph(CRowGraphNode* node)
 {
@@ -126,7 +133,7 @@ void MultichannelThresholdRows(int32_t selector, int32_t* rowA, int32_t* rowB)
         *rowA = 0, *rowB = 3;
     else if (selector == 4 || selector == 5 || selector == 7 || selector == 8)
         *rowA = 8, *rowB = 11;
-    else // 3, 6, above 8, and a node left at -1: the luma rows
+    else  // 3, 6, above 8, and a node left at -1: the luma rows
         *rowA = 6, *rowB = 9;
 }
 
@@ -137,8 +144,8 @@ void BuildMultichannelGraph(CRowGraphNode* node)
     int32_t scales = 3, noise = 50, strength = 100;
     double thresholds[kMultichannelThresholdRows * 3];
     if (settings && settings->thresholds && settings->scaleCount >= 1 &&
-        settings->scaleCount <= kMultichannelMaxScales && settings->noiseLevel >= 0 &&
-        settings->noiseLevel <= 100 && settings->strength >= 0 && settings->strength <= 100)
+        settings->scaleCount <= kMultichannelMaxScales && settings->noiseLevel >= 0 && settings->noiseLevel <= 100 &&
+        settings->strength >= 0 && settings->strength <= 100)
     {
         std::memcpy(thresholds, settings->thresholds, sizeof thresholds);
         scales = settings->scaleCount;

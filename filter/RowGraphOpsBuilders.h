@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-constexpr int kMultichannelThresholdRows = 12; // three values each, one per scale
+constexpr int kMultichannelThresholdRows = 12;  // three values each, one per scale
 constexpr int kMultichannelMaxScales = 3;
 
 // Settings that parameter 20 of a "Multichannel" node may point to.

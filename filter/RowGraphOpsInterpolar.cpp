@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-namespace {
+namespace
+{
 
 // Truncating division of an int32 by a constant d > 0 as a multiply: with
 // l = ceil(log2 d), k = 31 + l and m = ceil(2^k / d) < 2^32, floor(u m / 2^k)
@@ -51,7 +52,7 @@ struct CInterpolarScratch
     int32_t* c2;
 };
 
-} // namespace
+}  // namespace
 
 // One output row from the column totals, in T with divisions D.
 template <class T, class D>
@@ -91,7 +92,8 @@ void InterpolarRow(const int32_t* c0, const int32_t* c1, const int32_t* c2, int3
     }
 }
 
-namespace {
+namespace
+{
 
 // The same for the artefact removal's window (b = 5) with the divisors 3, 7
 // and 25 known to the compiler and each total a sum of five columns, so
@@ -113,7 +115,7 @@ void InterpolarRow5(const int32_t* c0, const int32_t* c1, const int32_t* c2, int
     }
 }
 
-} // namespace
+}  // namespace
 
 void GraphRowInterpolar(CRowGraphNode* node)
 {

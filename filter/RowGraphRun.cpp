@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The part of a request that a run works on.
 struct CGraphArea
@@ -45,8 +46,7 @@ bool ResolveGraphArea(const CRowGraphRequest& request, CGraphArea& area)
     const int32_t pixelBytes = bits / 8;
     if (sw <= 0 || sh <= 0 || sw > (INT32_MAX - 3) / pixelBytes)
         return false;
-    if ((!request.sourceBase && !request.sourceRows) ||
-        (!request.destinationBase && !request.destinationRows))
+    if ((!request.sourceBase && !request.sourceRows) || (!request.destinationBase && !request.destinationRows))
         return false;
     area = {bits, pixelBytes, (size_t(sw) * pixelBytes + 3) & ~size_t(3), 0, 0, sw, sh};
     if (request.rectangle)
@@ -221,9 +221,9 @@ catch (const std::bad_alloc&)
 struct CGraphBand
 {
     CRowGraphNode* first = nullptr;
-    int32_t top = 0;        // first area row the band writes
-    int32_t end = 0;        // one past its last
-    int32_t sourceTop = 0;  // first area row its graph reads
+    int32_t top = 0;                  // first area row the band writes
+    int32_t end = 0;                  // one past its last
+    int32_t sourceTop = 0;            // first area row its graph reads
     std::vector<uint8_t> scratchRow;  // the margin rows' output
     std::atomic<int32_t> done{0};     // rows written, top first
 };
@@ -303,7 +303,8 @@ struct CBandThreadArgument
 #if defined(__i386__)
 __attribute__((force_align_arg_pointer))
 #endif
-unsigned OS_THREAD_CALL GraphBandThread(void* argument)
+unsigned OS_THREAD_CALL
+GraphBandThread(void* argument)
 {
     CBandThreadArgument* a = static_cast<CBandThreadArgument*>(argument);
     try
@@ -452,8 +453,8 @@ int RunRequest(const CRowGraphRequest& request, int32_t bands, bool automatic)
                 error = run->cancelled.load() ? keGraphCancelled : keGraphOk;
                 for (int32_t b = 0; b < run->count; ++b)
                 {
-                    const int32_t bandError = run->bands[b].first ? GetGraphError(run->bands[b].first)
-                                                                  : keGraphNoMemory;
+                    const int32_t bandError =
+                        run->bands[b].first ? GetGraphError(run->bands[b].first) : keGraphNoMemory;
                     if (error == keGraphOk)
                         error = bandError;
                     if (!run->bands[b].first)
@@ -482,7 +483,7 @@ int RunRequest(const CRowGraphRequest& request, int32_t bands, bool automatic)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 int RunRowGraphOp(CRowGraphRequest request)
 {

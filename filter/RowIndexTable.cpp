@@ -116,18 +116,15 @@ int CRowIndexTable::MapPosition(int position, int length, int mode)
         const int r = position % length;
         return r < 0 ? r + length : r;
     }
-    case keBorderRepeat:
-        return position < 0 ? 0 : length - 1;
-    default:
-        return position < 0 ? (-position) % length : length - 1 - position % length;
+    case keBorderRepeat: return position < 0 ? 0 : length - 1;
+    default: return position < 0 ? (-position) % length : length - 1 - position % length;
     }
 }
 
 int CRowIndexTable::Acquire(int length, int channels, int mode)
 {
     Release();
-    if (length < 1 || channels < 1 || mode < keBorderWrap || mode > keBorderMirror ||
-        length > kMaxEntries / channels)
+    if (length < 1 || channels < 1 || mode < keBorderWrap || mode > keBorderMirror || length > kMaxEntries / channels)
         return keErrInvalidArgument;
 
     COsLockGuard guard(ListLock());

@@ -69,7 +69,9 @@ class CBorderColumnCursor
 {
 public:
     CBorderColumnCursor(const uint8_t* row, const CRowIndexTable& columns, int channel = 0)
-        : m_row(row), m_entries(columns.Entries(channel)) {}
+        : m_row(row), m_entries(columns.Entries(channel))
+    {
+    }
     virtual ~CBorderColumnCursor() = default;
 
     void SetRow(const uint8_t* row) { m_row = row; }
@@ -86,9 +88,10 @@ private:
 class CBorderPlaneCursor
 {
 public:
-    CBorderPlaneCursor(const uint8_t* const* rows, const CRowIndexTable& rowTable,
-                       const CRowIndexTable& columnTable)
-        : m_rows(rows), m_rowEntries(rowTable.Entries()), m_columns(rows[0], columnTable) {}
+    CBorderPlaneCursor(const uint8_t* const* rows, const CRowIndexTable& rowTable, const CRowIndexTable& columnTable)
+        : m_rows(rows), m_rowEntries(rowTable.Entries()), m_columns(rows[0], columnTable)
+    {
+    }
     virtual ~CBorderPlaneCursor() = default;
 
     // The source row that mapped row r reads.

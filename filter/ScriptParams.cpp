@@ -40,8 +40,7 @@ HandleProcs* HandleProcsOf(const CHostGlobals* globals)
 }
 
 // One key: pre-fill, get when the type matches, store.
-void ReadKey(const ReadDescriptorProcs& read, PIReadDescriptor token, PICode key, PICode type,
-             CScriptParams& params)
+void ReadKey(const ReadDescriptorProcs& read, PIReadDescriptor token, PICode key, PICode type, CScriptParams& params)
 {
     if (key == kScriptKeyRadius || key == kScriptKeyEdgeSharpness || key == kScriptKeyLineContrast ||
         key == kScriptKeyNoiseFactor)
@@ -49,10 +48,14 @@ void ReadKey(const ReadDescriptorProcs& read, PIReadDescriptor token, PICode key
         int32_t value = key == kScriptKeyRadius ? 1 : 100;
         if (type == kTypeInteger)
             read.getIntegerProc(token, &value);
+        // clang-format off
         int32_t& field = key == kScriptKeyRadius          ? params.radius
+                         // clang-format on
                          : key == kScriptKeyEdgeSharpness ? params.edgeSharpness
+                         // clang-format off
                          : key == kScriptKeyLineContrast  ? params.lineContrast
-                                                          : params.noiseFactor;
+                                                         // clang-format on
+                                                         : params.noiseFactor;
         field = value;
     }
     else if (key == kScriptKeyNoiseLevel)

@@ -28,8 +28,10 @@ constexpr PICode kScriptKeyRemoveJpeg = MakeCode("keyJ");
 
 // The key list handed to the host, ended by a zero code.
 constexpr PICode kScriptKeys[] = {
+    // clang-format off
     kScriptKeyRadius,      kScriptKeyEdgeSharpness, kScriptKeyLineContrast, kScriptKeyPreventNoise,
     kScriptKeyNoiseFactor, kScriptKeyNoiseLevel,    kScriptKeyRemoveJpeg,   0,
+    // clang-format on
 };
 
 struct CScriptParams

@@ -16,9 +16,7 @@ namespace
 // The globals handle's size; the block is never read beyond CHostGlobals.
 constexpr int32_t kGlobalsSize = 8;
 
-void KeepGlobals(CHostGlobals*)
-{
-}
+void KeepGlobals(CHostGlobals*) {}
 
 CGenericParameter* FindParameter(CSharpenCommand& command, int32_t id)
 {
@@ -282,11 +280,7 @@ bool CSharpenApp::RunSilently()
 
 #if !defined(_WIN32)
 // Builds without a window system have no message boxes or About box.
-void CSharpenApp::ShowUnsupportedFormat()
-{
-}
+void CSharpenApp::ShowUnsupportedFormat() {}
 
-void CSharpenApp::ShowAboutBox(void*)
-{
-}
+void CSharpenApp::ShowAboutBox(void*) {}
 #endif

@@ -153,8 +153,7 @@ CSharpenSettings MakeSharpenSettings(int32_t radius, int32_t edgeSharpness, int3
 }
 
 CSharpenCommand::CSharpenCommand()
-    : m_colorSpace(kSrgbD50Space),
-      m_rgbGrid(kSharpenGridLevels, kSharpenGridLevels, kSharpenGridLevels, 1, 1),
+    : m_colorSpace(kSrgbD50Space), m_rgbGrid(kSharpenGridLevels, kSharpenGridLevels, kSharpenGridLevels, 1, 1),
       m_labGrid(kSharpenGridLevels, kSharpenGridLevels, kSharpenGridLevels, 1, 1)
 {
     GetParameters().SetName(GetName());
@@ -206,8 +205,7 @@ void CSharpenCommand::DefineParameters()
     noiseLevel->SetFloat(0.0f);
     set.Add(keSharpenNoiseLevel, kSharpenParameterNames[keSharpenNoiseLevel], std::move(noiseLevel));
 
-    auto noiseFactor =
-        std::make_unique<CIntegerParameter>(kSharpenParameterNames[keSharpenNoiseFactor], 0, 300, 100);
+    auto noiseFactor = std::make_unique<CIntegerParameter>(kSharpenParameterNames[keSharpenNoiseFactor], 0, 300, 100);
     noiseFactor->SetInt(100);
     set.Add(keSharpenNoiseFactor, kSharpenParameterNames[keSharpenNoiseFactor], std::move(noiseFactor));
 
@@ -373,15 +371,16 @@ void ForEachRowInBands(const std::vector<const CRasterImage*>& images, int top, 
                 chunk.rows[i][size_t(y)] = locks.back()->GetPixels();
             }
         CProgressTracker quiet;
-        RunSharpenBands(count, count < chunkRows ? SharpenBandCount(bands, count) : bands, quiet,
-                        [](void* c, int band, int y) {
-                            CContext* x = static_cast<CContext*>(c);
-                            uint8_t* pointers[kChunkImages] = {};
-                            for (size_t i = 0; i < x->chunk->rows.size(); ++i)
-                                pointers[i] = x->chunk->rows[i][size_t(y)];
-                            (*x->row)(band, x->chunk->first + y, pointers);
-                        },
-                        &context);
+        RunSharpenBands(
+            count, count < chunkRows ? SharpenBandCount(bands, count) : bands, quiet,
+            [](void* c, int band, int y) {
+                CContext* x = static_cast<CContext*>(c);
+                uint8_t* pointers[kChunkImages] = {};
+                for (size_t i = 0; i < x->chunk->rows.size(); ++i)
+                    pointers[i] = x->chunk->rows[i][size_t(y)];
+                (*x->row)(band, x->chunk->first + y, pointers);
+            },
+            &context);
     }
 }
 

@@ -36,7 +36,9 @@ enum : int32_t
 
 // Names of the parameters by id: registry values, preset lines, lookups.
 constexpr const char* kSharpenParameterNames[keSharpenParameterCount] = {
+    // clang-format off
     "Radius",     "EdgeSharpness", "LineContrast", "NoiseLevel", "NoiseFactor", "PreventNoiseAmplification",
+    // clang-format on
     "RemoveJPEG",
 };
 

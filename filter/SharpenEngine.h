@@ -26,10 +26,10 @@ int GetSharpenThreadCount();
 struct CSharpenSettings
 {
     double radius = 2.0;
-    int32_t edgeSharpness = 30;    // 0..100
-    int32_t lineContrast = 100;    // 0..500
+    int32_t edgeSharpness = 30;  // 0..100
+    int32_t lineContrast = 100;  // 0..500
     double noiseThreshold = 0.0;
-    int32_t preventNoise = 1;      // 0 or 1: use the threshold
+    int32_t preventNoise = 1;  // 0 or 1: use the threshold
 };
 
 class CSharpenEngine
@@ -74,8 +74,8 @@ private:
 // computed (non-finite; curves that are not finite, at c of 1e4 and more;
 // |1 + k| 255 beyond an int); 102 when an index table or the run's tables
 // cannot be had.
-int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows,
-                 double window, double c, double k, double threshold, CProgressTracker* tracker);
+int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows, double window,
+                 double c, double k, double threshold, CProgressTracker* tracker);
 
 // Output byte of value v from the minimum, median and maximum of each scale
 // i < S, by the scales, curves, k and t^2 of the run (PrepareSharpenScales):
@@ -87,5 +87,4 @@ int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int 
 //     base = trunc(range T_j[d] + min_j) mod 256,
 //     output = detail + base clamped to 0..255.
 // S must be at least 1.
-uint8_t SharpenPixel(const CSharpenScales& scales, int value, const int* minima, const int* medians,
-                     const int* maxima);
+uint8_t SharpenPixel(const CSharpenScales& scales, int value, const int* minima, const int* medians, const int* maxima);

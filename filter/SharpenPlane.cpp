@@ -309,32 +309,13 @@ uint8_t SharpenPixelFromTables(const CSharpenScales& scales, const CSharpenPixel
 // ---- Row workers ----------------------------------------------------------------
 
 CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpenPixelTables& tables,
-                                     const uint8_t* const* source, int columns, int rows,
-                                     const uint16_t* rowEntries, const uint16_t* columnEntries, int path)
-    : m_scales(scales),
-      m_tables(tables),
-      m_source(source),
-      m_columns(columns),
-      m_rowEnd(rows),
-      m_rowEntries(rowEntries),
-      m_columnEntries(columnEntries),
-      m_network(),
-      m_split(),
-      m_stripe(),
-      m_sse2(false),
-      m_minima(),
-      m_medians(),
-      m_maxima(),
-      m_sorted(),
-      m_sortedStride(0),
-      m_histograms(nullptr),
-      m_medianHistograms(nullptr),
-      m_chunk(),
-      m_chunkFirst(0),
-      m_chunkEnd(0),
-      m_columnMinima(nullptr),
-      m_columnMaxima(nullptr),
-      m_block(nullptr)
+                                     const uint8_t* const* source, int columns, int rows, const uint16_t* rowEntries,
+                                     const uint16_t* columnEntries, int path)
+    : m_scales(scales), m_tables(tables), m_source(source), m_columns(columns), m_rowEnd(rows),
+      m_rowEntries(rowEntries), m_columnEntries(columnEntries), m_network(), m_split(), m_stripe(), m_sse2(false),
+      m_minima(), m_medians(), m_maxima(), m_sorted(), m_sortedStride(0), m_histograms(nullptr),
+      m_medianHistograms(nullptr), m_chunk(), m_chunkFirst(0), m_chunkEnd(0), m_columnMinima(nullptr),
+      m_columnMaxima(nullptr), m_block(nullptr)
 {
     const int count = scales.scaleCount;
     // Networks where the window is small; SSE2 rows need 16 columns, and
@@ -376,8 +357,8 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
     const size_t chunkBytes = static_cast<size_t>(columns) * kSharpenChunkRows;
     const size_t bytes = statsBytes * 3 * kSharpenMaxScales + m_sortedStride * widestNetwork +
                          sizeof(CWindowHistogram) * kSharpenMaxScales +
-                         sizeof(CSplitMedianHistogram) * kSharpenMaxScales + 2 * extremesStride +
-                         chunkBytes * stripes + 16;
+                         sizeof(CSplitMedianHistogram) * kSharpenMaxScales + 2 * extremesStride + chunkBytes * stripes +
+                         16;
     void* storage = std::malloc(bytes);
     if (storage == nullptr)
         return;
@@ -385,8 +366,8 @@ CSharpenRowWorker::CSharpenRowWorker(const CSharpenScales& scales, const CSharpe
     std::memset(m_block, 0, bytes);
     m_histograms = m_block;
     m_medianHistograms = m_block + sizeof(CWindowHistogram) * kSharpenMaxScales;
-    uint8_t* p = m_block + sizeof(CWindowHistogram) * kSharpenMaxScales +
-                 sizeof(CSplitMedianHistogram) * kSharpenMaxScales;
+    uint8_t* p =
+        m_block + sizeof(CWindowHistogram) * kSharpenMaxScales + sizeof(CSplitMedianHistogram) * kSharpenMaxScales;
     if (anySplit)
     {
         m_columnMinima = p + kExtremesMargin;
@@ -598,8 +579,8 @@ namespace
 // threshold test chosen once per row.
 template <bool kThreshold>
 void OutputRow(const CSharpenScales& scales, const CSharpenPixelTables& tables, const uint8_t* in,
-               const uint8_t* const* minima, const uint8_t* const* medians, const uint8_t* const* maxima,
-               int columns, uint8_t* out)
+               const uint8_t* const* minima, const uint8_t* const* medians, const uint8_t* const* maxima, int columns,
+               uint8_t* out)
 {
     const int last = scales.scaleCount - 1;
     const int32_t* detail = tables.detail + 255;
@@ -672,8 +653,8 @@ void CopyBandRow(void* context, int, int y)
 
 }  // namespace
 
-int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows,
-                 double window, double c, double k, double threshold, CProgressTracker* tracker)
+int SharpenPlane(uint8_t* const* destination, const uint8_t* const* source, int columns, int rows, double window,
+                 double c, double k, double threshold, CProgressTracker* tracker)
 {
     CSharpenPlaneOptions options;
     options.threads = GetSharpenThreadCount();
@@ -726,9 +707,8 @@ int SharpenPlaneWith(const CSharpenPlaneOptions& options, uint8_t* const* destin
     CSharpenRowWorker* workers[kSharpenMaxBands] = {};
     for (int band = 0; band < threads && status == keErrNone; ++band)
     {
-        workers[band] = new (std::nothrow) CSharpenRowWorker(scales, tables, source, columns, rows,
-                                                              rowTable.Entries(), columnTable.Entries(),
-                                                              options.path);
+        workers[band] = new (std::nothrow) CSharpenRowWorker(scales, tables, source, columns, rows, rowTable.Entries(),
+                                                             columnTable.Entries(), options.path);
         if (workers[band] == nullptr || !workers[band]->IsReady())
             status = keErrOutOfMemory;
         else

@@ -51,7 +51,8 @@ void RunBand(CBandRun& run, int band)
 #if defined(__i386__)
 __attribute__((force_align_arg_pointer))
 #endif
-unsigned OS_THREAD_CALL BandThread(void* argument)
+unsigned OS_THREAD_CALL
+BandThread(void* argument)
 {
     try
     {

@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr int kBins = 16;        // coarse bins, and fine bins in each
+constexpr int kBins = 16;  // coarse bins, and fine bins in each
 constexpr int kColumnBins = 16 + 256;
 
 #if defined(__SSE2__)
@@ -163,8 +163,8 @@ bool CSharpenStripeMedian::Prepare(int a, int columns, int stripeColumns)
     return true;
 }
 
-void CSharpenStripeMedian::Rows(const uint8_t* const* source, const uint16_t* rowEntries,
-                                const uint16_t* columnEntries, int first, int count, uint8_t* const* out)
+void CSharpenStripeMedian::Rows(const uint8_t* const* source, const uint16_t* rowEntries, const uint16_t* columnEntries,
+                                int first, int count, uint8_t* const* out)
 {
     if (m_block == nullptr)
         return;

@@ -79,11 +79,10 @@ void OutputBlock(const CSharpenPixelTables& tables, const uint8_t* in, const uin
         bases[i] = tables.base[scales[i]][entries[i]];
     }
     // Details saturate to 16 bits: beyond +-255 the sum clamps the same.
-    const __m128i detail =
-        _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(details)),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(details + 4)));
-    const __m128i base = _mm_and_si128(
-        _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bases)), low), _mm_set1_epi16(0xFF));
+    const __m128i detail = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(details)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(details + 4)));
+    const __m128i base = _mm_and_si128(_mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bases)), low),
+                                       _mm_set1_epi16(0xFF));
     const __m128i sum = _mm_adds_epi16(Blend(far, detail, deviation), base);
     const __m128i clamped = _mm_max_epi16(_mm_min_epi16(sum, _mm_set1_epi16(255)), _mm_setzero_si128());
     const __m128i result = Blend(_mm_cmpeq_epi16(range, _mm_setzero_si128()), low, clamped);

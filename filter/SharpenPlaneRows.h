@@ -31,9 +31,9 @@ constexpr int kSharpenChunkRows = 64;
 
 enum ESharpenStatsPath : int
 {
-    keSharpenStatsAuto = 0,      // networks for small windows, histograms for the rest
-    keSharpenStatsHistogram = 1, // the reference everywhere
-    keSharpenStatsNetwork = 2,   // networks for small windows without SSE2 (scalar)
+    keSharpenStatsAuto = 0,       // networks for small windows, histograms for the rest
+    keSharpenStatsHistogram = 1,  // the reference everywhere
+    keSharpenStatsNetwork = 2,    // networks for small windows without SSE2 (scalar)
 };
 
 // SharpenPixel's step as tables, exact for byte inputs:
@@ -107,8 +107,8 @@ private:
     const uint16_t* m_rowEntries;
     const uint16_t* m_columnEntries;
     bool m_network[kSharpenMaxScales];
-    bool m_split[kSharpenMaxScales];  // SSE2 extremes and a split median histogram
-    bool m_stripe[kSharpenMaxScales]; // SSE2 extremes and constant-time medians
+    bool m_split[kSharpenMaxScales];   // SSE2 extremes and a split median histogram
+    bool m_stripe[kSharpenMaxScales];  // SSE2 extremes and constant-time medians
     bool m_sse2;
     CSharpenNetwork m_sort[kSharpenMaxScales];
     CSharpenNetwork m_select[kSharpenMaxScales];

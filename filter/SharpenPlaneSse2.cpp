@@ -88,8 +88,8 @@ struct CFixedRows
 
     // Input j x A + r is rank r of column x - half + j.
     template <size_t... K>
-    static void SelectBlock(const uint8_t* const* sorted, int x, uint8_t* minima, uint8_t* medians,
-                            uint8_t* maxima, std::index_sequence<K...>)
+    static void SelectBlock(const uint8_t* const* sorted, int x, uint8_t* minima, uint8_t* medians, uint8_t* maxima,
+                            std::index_sequence<K...>)
     {
         constexpr int half = A / 2;
         __m128i slots[Slots];
@@ -235,19 +235,23 @@ bool SelectWindowsFixedSse2(int, const uint8_t* const*, int, uint8_t*, uint8_t*,
     return false;
 }
 
+// clang-format off
 void ColumnExtremesSse2(const uint8_t* const*, int, int, uint8_t*, uint8_t*) {}
+// clang-format on
 
+// clang-format off
 void WindowExtremesSse2(const uint8_t*, const uint8_t*, int, int, int, uint8_t*, uint8_t*) {}
+// clang-format on
 
 bool SharpenNetworksHaveSse2()
 {
     return false;
 }
 
+// clang-format off
 void SortColumnsSse2(const CSharpenNetwork&, const uint8_t* const*, int, int, uint8_t* const*) {}
+// clang-format on
 
-void SelectWindowsSse2(const CSharpenNetwork&, const uint8_t* const*, int, int, int, uint8_t*, uint8_t*, uint8_t*)
-{
-}
+void SelectWindowsSse2(const CSharpenNetwork&, const uint8_t* const*, int, int, int, uint8_t*, uint8_t*, uint8_t*) {}
 
 #endif

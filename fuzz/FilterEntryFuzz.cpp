@@ -22,8 +22,10 @@ CSharpenApp& App()
 
 CFuzzItem ConsumeItem(FuzzedDataProvider& in)
 {
+    // clang-format off
     static const PICode kKeys[] = {kScriptKeyRadius,      kScriptKeyEdgeSharpness, kScriptKeyLineContrast,
                                    kScriptKeyPreventNoise, kScriptKeyNoiseFactor,  kScriptKeyNoiseLevel,
+                                   // clang-format on
                                    kScriptKeyRemoveJpeg};
     static const PICode kTypes[] = {kTypeInteger, kTypeFloat, kTypeBoolean};
     CFuzzItem item{};

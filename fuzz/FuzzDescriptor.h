@@ -47,10 +47,7 @@ public:
 
 struct CFuzzDescriptorProcs
 {
-    static CFuzzDescriptorHost& Host()
-    {
-        return *CFuzzDescriptorHost::current;
-    }
+    static CFuzzDescriptorHost& Host() { return *CFuzzDescriptorHost::current; }
 
     static PIReadDescriptor PI_CDECL Open(PIDescriptorHandle, PICode* keys)
     {
@@ -59,10 +56,7 @@ struct CFuzzDescriptorProcs
         return reinterpret_cast<PIReadDescriptor>(&Host());
     }
 
-    static OSErr PI_CDECL Close(PIReadDescriptor)
-    {
-        return Host().closeResult;
-    }
+    static OSErr PI_CDECL Close(PIReadDescriptor) { return Host().closeResult; }
 
     static Boolean PI_CDECL GetKey(PIReadDescriptor, PICode* key, PICode* type, int32_t* flags)
     {
@@ -114,10 +108,7 @@ struct CFuzzDescriptorProcs
         return kResultParamError;
     }
 
-    static PIWriteDescriptor PI_CDECL OpenWrite()
-    {
-        return reinterpret_cast<PIWriteDescriptor>(&Host());
-    }
+    static PIWriteDescriptor PI_CDECL OpenWrite() { return reinterpret_cast<PIWriteDescriptor>(&Host()); }
 
     static OSErr PI_CDECL CloseWrite(PIWriteDescriptor, PIDescriptorHandle* out)
     {
@@ -131,38 +122,15 @@ struct CFuzzDescriptorProcs
         return 0;
     }
     // What Finish writes is dropped.
-    static OSErr PI_CDECL PutInteger(PIWriteDescriptor, PICode, int32_t)
-    {
-        return 0;
-    }
-    static OSErr PI_CDECL PutFloat(PIWriteDescriptor, PICode, const double*)
-    {
-        return 0;
-    }
-    static OSErr PI_CDECL PutBoolean(PIWriteDescriptor, PICode, Boolean)
-    {
-        return 0;
-    }
+    static OSErr PI_CDECL PutInteger(PIWriteDescriptor, PICode, int32_t) { return 0; }
+    static OSErr PI_CDECL PutFloat(PIWriteDescriptor, PICode, const double*) { return 0; }
+    static OSErr PI_CDECL PutBoolean(PIWriteDescriptor, PICode, Boolean) { return 0; }
 
-    static Handle PI_CDECL NewHandle(int32_t)
-    {
-        return nullptr;
-    }
-    static void PI_CDECL DisposeHandle(Handle)
-    {
-    }
-    static int32_t PI_CDECL GetSize(Handle)
-    {
-        return 0;
-    }
-    static OSErr PI_CDECL SetSize(Handle, int32_t)
-    {
-        return kResultMemoryFull;
-    }
-    static char* PI_CDECL Lock(Handle h, Boolean)
-    {
-        return h ? *h : nullptr;
-    }
+    static Handle PI_CDECL NewHandle(int32_t) { return nullptr; }
+    static void PI_CDECL DisposeHandle(Handle) {}
+    static int32_t PI_CDECL GetSize(Handle) { return 0; }
+    static OSErr PI_CDECL SetSize(Handle, int32_t) { return kResultMemoryFull; }
+    static char* PI_CDECL Lock(Handle h, Boolean) { return h ? *h : nullptr; }
 };
 
 inline CFuzzDescriptorHost::CFuzzDescriptorHost()

@@ -23,8 +23,9 @@ public:
         const bool wide = record.imageMode == kModeGray16 || record.imageMode == kModeRGB48;
         record.depth = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? in.ConsumeIntegral<int32_t>() : wide ? 16 : 8;
         const int colour = record.imageMode == kModeRGB || record.imageMode == kModeRGB48 ? 3 : 1;
-        record.planes = int16_t(in.ConsumeIntegralInRange<int>(0, 15) == 0 ? in.ConsumeIntegralInRange<int>(-2, 40)
-                                                                            : colour + in.ConsumeIntegralInRange<int>(0, 2));
+        record.planes =
+            int16_t(in.ConsumeIntegralInRange<int>(0, 15) == 0 ? in.ConsumeIntegralInRange<int>(-2, 40)
+                                                               : colour + in.ConsumeIntegralInRange<int>(0, 2));
         const int16_t width = int16_t(in.ConsumeIntegralInRange<int>(1, 40));
         const int16_t height = int16_t(in.ConsumeIntegralInRange<int>(1, 40));
         record.imageSize = Point{height, width};
@@ -44,7 +45,8 @@ public:
         record.outHiPlane = record.inHiPlane;
         const int sampleBytes = record.depth == 16 ? 2 : 1;
         record.inRowBytes = ConsumeRowBytes(in, record.inRect, record.inHiPlane - record.inLoPlane + 1, sampleBytes);
-        record.outRowBytes = ConsumeRowBytes(in, record.outRect, record.outHiPlane - record.outLoPlane + 1, sampleBytes);
+        record.outRowBytes =
+            ConsumeRowBytes(in, record.outRect, record.outHiPlane - record.outLoPlane + 1, sampleBytes);
         record.inData = Buffer(in, input, record.inRect, record.inRowBytes);
         record.outData = Buffer(in, output, record.outRect, record.outRowBytes);
         if (in.ConsumeBool())
@@ -84,8 +86,7 @@ private:
             return Rect{top, left, int16_t(in.ConsumeIntegralInRange<int>(top, size.v + 1)),
                         int16_t(in.ConsumeIntegralInRange<int>(left, size.h + 1))};
         }
-        default:
-            return Rect{0, 0, size.v, size.h};
+        default: return Rect{0, 0, size.v, size.h};
         }
     }
 

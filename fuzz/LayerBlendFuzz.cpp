@@ -35,11 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartLibraryOnce();
     FuzzedDataProvider in(data, size);
+    // clang-format off
     static const int kModes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  12, 13,
+                                 // clang-format on
                                  14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 253, 254};
     CRowOpLayerBlend op(PickOrAny(in, kModes));
-    op.opacity = in.ConsumeIntegralInRange<int>(0, 15) == 0 ? in.ConsumeIntegral<int>()
-                                                            : in.ConsumeIntegralInRange<int>(0, 255);
+    op.opacity =
+        in.ConsumeIntegralInRange<int>(0, 15) == 0 ? in.ConsumeIntegral<int>() : in.ConsumeIntegralInRange<int>(0, 255);
     op.keepDestAlpha = in.ConsumeBool();
     op.noiseStep = in.ConsumeIntegralInRange<int16_t>(-2, 8);
     op.noiseOffsetX = in.ConsumeIntegralInRange<int>(-1000, 1000);

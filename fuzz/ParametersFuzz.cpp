@@ -78,8 +78,10 @@ void FuzzRegistry(FuzzedDataProvider& in)
     if (!OsRegistryCreateKey(nullptr, path.c_str(), &key))
         std::abort();
     static const char* const kNames[] = {"Radius", "NoiseLevel", "RemoveJPEG", "LineContrast", "radius", "Other"};
+    // clang-format off
     static const uint32_t kTypes[] = {keOsRegistryDword,  keOsRegistryBinary,      keOsRegistryString,
                                       keOsRegistryQword,  keOsRegistryMultiString, keOsRegistryNone,
+                                      // clang-format on
                                       keOsRegistryExpandString};
     const int values = in.ConsumeIntegralInRange<int>(0, 6);
     for (int i = 0; i < values; ++i)

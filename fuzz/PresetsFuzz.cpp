@@ -21,10 +21,8 @@ void MakeFilterSet(CParameterSet& set)
 {
     set.SetName(kSharpenCommandName);
     set.Add(keSharpenRadius, "Radius", std::make_unique<CIntegerParameter>("Radius", 0, 10, 2));
-    set.Add(keSharpenEdgeSharpness, "EdgeSharpness",
-            std::make_unique<CIntegerParameter>("EdgeSharpness", 0, 100, 30));
-    set.Add(keSharpenLineContrast, "LineContrast",
-            std::make_unique<CIntegerParameter>("LineContrast", 0, 500, 100));
+    set.Add(keSharpenEdgeSharpness, "EdgeSharpness", std::make_unique<CIntegerParameter>("EdgeSharpness", 0, 100, 30));
+    set.Add(keSharpenLineContrast, "LineContrast", std::make_unique<CIntegerParameter>("LineContrast", 0, 500, 100));
     set.Add(keSharpenNoiseLevel, "NoiseLevel", std::make_unique<CFloatParameter>("NoiseLevel", 0.0f, 50.0f, 0.0f));
     set.Add(keSharpenNoiseFactor, "NoiseFactor", std::make_unique<CIntegerParameter>("NoiseFactor", 0, 300, 100));
     set.Add(keSharpenPreventNoise, "PreventNoiseAmplification",

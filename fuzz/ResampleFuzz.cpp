@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRasterImage src;
     try
     {
-        if (dst.Create(dw, dh, dstFormat).GetCode() != keErrNone || src.Create(sw, sh, srcFormat).GetCode() != keErrNone)
+        if (dst.Create(dw, dh, dstFormat).GetCode() != keErrNone ||
+            src.Create(sw, sh, srcFormat).GetCode() != keErrNone)
             return 0;
         const int bytes = (sw * CPixelFormat(srcFormat).BitsPerPixel() + 7) / 8;
         for (int y = 0; y < sh; ++y)

@@ -38,9 +38,11 @@ void MergeVersionStrings(CAboutText& text, const std::vector<CVersionTranslation
         EMerge merge;
     };
     static constexpr CKeyRow kKeys[] = {
+        // clang-format off
         {"Comments", 3, keReplace},        {"LegalTrademarks", 2, keReplace},
         {"ProductName", 0, keReplace},     {"ProductVersion", 0, keAppendVersion},
         {"LegalCopyright", 1, keReplace},  {"CompanyName", 1, keAppend},
+        // clang-format on
     };
     for (const CVersionTranslation& translation : translations)
     {

@@ -1,5 +1,3 @@
 #include "host/CommandJob.h"
 
-CCommandJob::CCommandJob() : m_lock(new COsRecursiveLock)
-{
-}
+CCommandJob::CCommandJob() : m_lock(new COsRecursiveLock) {}

@@ -36,9 +36,7 @@ CGenericCommand::~CGenericCommand()
     Stop();
 }
 
-void CGenericCommand::DefineParameters()
-{
-}
+void CGenericCommand::DefineParameters() {}
 
 int32_t CGenericCommand::Process(CCommandJob& job)
 {
@@ -165,8 +163,8 @@ bool CGenericCommand::NeedsCompute(const CIntRect& rect) const
         return true;
     if (rect.IsEmpty())
         return false;  // the union is the computed rectangle itself
-    return rect.left < computed.left || rect.top < computed.top || rect.right > computed.right
-           || rect.bottom > computed.bottom;
+    return rect.left < computed.left || rect.top < computed.top || rect.right > computed.right ||
+           rect.bottom > computed.bottom;
 }
 
 int CGenericCommand::OnProgress(CProgressTracker* tracker)

@@ -56,8 +56,8 @@ void FreeLocked(OsGlobalHandle block)
 
 bool HandleProcsUsable(const HandleProcs* procs)
 {
-    return procs && procs->handleProcsVersion == kHandleProcsVersion && procs->numHandleProcs > 7 &&
-           procs->newProc && procs->disposeProc && procs->getSizeProc && procs->setSizeProc && procs->lockProc;
+    return procs && procs->handleProcsVersion == kHandleProcsVersion && procs->numHandleProcs > 7 && procs->newProc &&
+           procs->disposeProc && procs->getSizeProc && procs->setSizeProc && procs->lockProc;
 }
 
 Handle EmulatedNewHandle(int32_t size)

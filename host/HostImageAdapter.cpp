@@ -323,8 +323,8 @@ bool CHostImageAdapter::Import()
     {
         // The working image is the host's own buffer until the filter
         // replaces it.
-        ThrowIfFailed(m_working.Attach(width, height, record.inData, record.inRowBytes, layout->format,
-                                       &m_processingRect));
+        ThrowIfFailed(
+            m_working.Attach(width, height, record.inData, record.inRowBytes, layout->format, &m_processingRect));
     }
     else
     {

@@ -53,8 +53,8 @@ struct CHostLayout
 {
     int16_t imageMode;
     int16_t minPlanes;
-    int16_t maxPlanes;  // 0: no upper bound
-    uint8_t condition;  // keLayout*
+    int16_t maxPlanes;    // 0: no upper bound
+    uint8_t condition;    // keLayout*
     uint8_t sampleBytes;  // 1 or 2
     int32_t format;       // keFormatGrey, keFormatGreyA, keFormatBGR or keFormatBGRA
     int8_t channels;

@@ -9,6 +9,7 @@ namespace
 // Grey with exactly two planes is taken whatever the layer counts say; the
 // export writes it back as grey and alpha too.
 constexpr CHostLayout kHostLayouts[] = {
+    // clang-format off
     // mode           min max  condition            bytes format         ch  planes          wraps
     {kModeGrayScale,  1,  1,   keLayoutAnyLayers,   1,    keFormatGrey,  1, {0, -1, -1, -1}, false},
     {kModeGrayScale,  2,  2,   keLayoutAnyLayers,   1,    keFormatGreyA, 2, {0, 1, -1, -1},  true},
@@ -20,6 +21,7 @@ constexpr CHostLayout kHostLayouts[] = {
     {kModeRGB48,      3,  3,   keLayoutAnyLayers,   2,    keFormatBGR,   3, {2, 1, 0, -1},   false},
     {kModeRGB48,      4,  0,   keLayoutColourLayer, 2,    keFormatBGRA,  4, {2, 1, 0, 3},    false},
     {-1,              0,  0,   keLayoutAnyLayers,   0,    keFormatNone,  0, {-1, -1, -1, -1}, false},
+    // clang-format on
 };
 
 bool LayerConditionHolds(const FilterRecord& record, uint8_t condition)

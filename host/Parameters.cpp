@@ -56,9 +56,13 @@ bool IsDigit(char c)
 
 // ---- CGenericParameter --------------------------------------------------------
 
+// clang-format off
 CGenericParameter::CGenericParameter() : CGenericParameter("generic param") {}
+// clang-format on
 
+// clang-format off
 CGenericParameter::CGenericParameter(const std::string& name) : m_name(name) {}
+// clang-format on
 
 CGenericParameter::CGenericParameter(const std::string& name, int32_t registryType)
     : m_name(name), m_registryType(registryType)
@@ -67,7 +71,9 @@ CGenericParameter::CGenericParameter(const std::string& name, int32_t registryTy
 
 CGenericParameter::~CGenericParameter() = default;
 
+// clang-format off
 void CGenericParameter::WriteText(std::ostream&) const {}
+// clang-format on
 
 int32_t CGenericParameter::ParseText(const std::string&)
 {
@@ -84,6 +90,7 @@ int32_t CGenericParameter::WriteRegistry(OsRegistryKey) const
     return 0;
 }
 
+// clang-format off
 void CGenericParameter::SetText(const std::string&) {}
 void CGenericParameter::SetBool(bool) {}
 void CGenericParameter::SetFloat(float) {}
@@ -91,13 +98,16 @@ void CGenericParameter::SetInt(int32_t) {}
 void CGenericParameter::GetBool(bool&) const {}
 void CGenericParameter::GetFloat(float&) const {}
 void CGenericParameter::GetInt(int32_t&) const {}
+// clang-format on
 
 std::unique_ptr<CGenericParameter> CGenericParameter::Clone() const
 {
     return std::make_unique<CGenericParameter>(m_name);
 }
 
+// clang-format off
 void CGenericParameter::CopyValueTo(CGenericParameter&) const {}
+// clang-format on
 
 CGenericParameter& CGenericParameter::AssignBool(bool)
 {
@@ -119,11 +129,15 @@ bool CGenericParameter::Equals(const CGenericParameter&) const
     return false;
 }
 
+// clang-format off
 void CGenericParameter::ResetToDefault() {}
+// clang-format on
 
 // ---- CBooleanParameter --------------------------------------------------------
 
+// clang-format off
 CBooleanParameter::CBooleanParameter() : CGenericParameter("Boolean Parameter", kRegistryDword) {}
+// clang-format on
 
 CBooleanParameter::CBooleanParameter(const std::string& name, bool defaultValue)
     : CGenericParameter(name, kRegistryDword), m_value(defaultValue), m_default(defaultValue)
@@ -190,17 +204,13 @@ bool CBooleanParameter::Equals(const CGenericParameter& other) const
 // ---- CIntegerParameter --------------------------------------------------------
 
 CIntegerParameter::CIntegerParameter()
-    : CGenericParameter("integer param", kRegistryDword),
-      m_minimum(std::numeric_limits<int32_t>::min()),
+    : CGenericParameter("integer param", kRegistryDword), m_minimum(std::numeric_limits<int32_t>::min()),
       m_maximum(std::numeric_limits<int32_t>::max())
 {
 }
 
 CIntegerParameter::CIntegerParameter(const std::string& name, int32_t minimum, int32_t maximum, int32_t defaultValue)
-    : CGenericParameter(name, kRegistryDword),
-      m_value(defaultValue),
-      m_minimum(minimum),
-      m_maximum(maximum),
+    : CGenericParameter(name, kRegistryDword), m_value(defaultValue), m_minimum(minimum), m_maximum(maximum),
       m_default(defaultValue)
 {
 }
@@ -277,17 +287,13 @@ bool CIntegerParameter::Equals(const CGenericParameter& other) const
 // ---- CFloatParameter ----------------------------------------------------------
 
 CFloatParameter::CFloatParameter()
-    : CGenericParameter("Float Parameter", kRegistryDword),
-      m_maximum(std::numeric_limits<float>::max()),
+    : CGenericParameter("Float Parameter", kRegistryDword), m_maximum(std::numeric_limits<float>::max()),
       m_minimum(-std::numeric_limits<float>::max())
 {
 }
 
 CFloatParameter::CFloatParameter(const std::string& name, float minimum, float maximum, float defaultValue)
-    : CGenericParameter(name, kRegistryDword),
-      m_value(defaultValue),
-      m_maximum(maximum),
-      m_minimum(minimum),
+    : CGenericParameter(name, kRegistryDword), m_value(defaultValue), m_maximum(maximum), m_minimum(minimum),
       m_default(defaultValue)
 {
 }

@@ -18,9 +18,7 @@ void* HostWindowOf(int16_t selector, void* record)
 
 }  // namespace
 
-CPluginApp::CPluginApp() : CWinApp(nullptr)
-{
-}
+CPluginApp::CPluginApp() : CWinApp(nullptr) {}
 
 CPluginApp::~CPluginApp() = default;
 
@@ -73,9 +71,7 @@ int16_t CPluginApp::DoAbout(FilterRecord* record, intptr_t*)
     return kResultNoError;
 }
 
-void CPluginApp::ShowAboutBox(void*)
-{
-}
+void CPluginApp::ShowAboutBox(void*) {}
 
 int16_t CPluginApp::DoParameters(FilterRecord* record, intptr_t*)
 {

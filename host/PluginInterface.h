@@ -38,8 +38,8 @@ using Str255 = uint8_t[256];
 
 constexpr PICode MakeCode(const char (&text)[5])
 {
-    return (PICode(uint8_t(text[0])) << 24) | (PICode(uint8_t(text[1])) << 16) |
-           (PICode(uint8_t(text[2])) << 8) | PICode(uint8_t(text[3]));
+    return (PICode(uint8_t(text[0])) << 24) | (PICode(uint8_t(text[1])) << 16) | (PICode(uint8_t(text[2])) << 8) |
+           PICode(uint8_t(text[3]));
 }
 
 // v is the row, h the column.
@@ -102,12 +102,12 @@ constexpr OSErr kResultUserCanceled = -128;
 constexpr OSErr kResultParamError = -50;
 constexpr OSErr kResultMemoryFull = -108;
 constexpr OSErr kResultNilHandle = -109;
-constexpr OSErr kResultParamMissed = -1715;       // a listed descriptor key was not supplied
+constexpr OSErr kResultParamMissed = -1715;  // a listed descriptor key was not supplied
 constexpr OSErr kResultBadParameters = -30100;
 constexpr OSErr kResultBadMode = -30101;
 constexpr OSErr kResultHostInsufficient = -30900;
 constexpr OSErr kResultPropertyUndefined = -30901;
-constexpr OSErr kResultReportString = -30904;     // the text is in errorString
+constexpr OSErr kResultReportString = -30904;  // the text is in errorString
 
 constexpr int16_t kModeBitmap = 0;
 constexpr int16_t kModeGrayScale = 1;
@@ -473,7 +473,7 @@ constexpr const char* ResultCodeName(int code)
 
 // ---- Layout checks (4-byte pointers only) ----------------------------------
 
-#define PI_CHECK_OFFSET(type, field, offset) \
+#define PI_CHECK_OFFSET(type, field, offset)                                                                           \
     static_assert(sizeof(void*) != 4 || offsetof(type, field) == (offset), #type "::" #field " offset")
 #define PI_CHECK_SIZE(type, size) static_assert(sizeof(void*) != 4 || sizeof(type) == (size), #type " size")
 

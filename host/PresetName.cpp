@@ -10,10 +10,17 @@ namespace
 // Names the system opens as devices, whatever extension follows them; the
 // last three end in the superscript digits 1, 2 and 3 (UTF-8).
 constexpr const char* kDeviceNames[] = {
+    // clang-format off
     "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$",
     "COM0", "COM1", "COM2", "COM3", "COM4",   "COM5",   "COM6", "COM7", "COM8", "COM9",
     "LPT0", "LPT1", "LPT2", "LPT3", "LPT4",   "LPT5",   "LPT6", "LPT7", "LPT8", "LPT9",
-    "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3",
+    // clang-format on
+    "COM\xC2\xB9",
+    "COM\xC2\xB2",
+    "COM\xC2\xB3",
+    "LPT\xC2\xB9",
+    "LPT\xC2\xB2",
+    "LPT\xC2\xB3",
 };
 
 constexpr const char kForbiddenCharacters[] = "\\/:*?\"<>|";
@@ -80,8 +87,8 @@ std::string MakePresetFileName(const std::string& entered)
     while (end > first && IsTrimmedBlank(entered[end - 1]))
         --end;
     std::string name = entered.substr(first, end - first);
-    if (name.size() < kPresetExtensionLength
-        || name.compare(name.size() - kPresetExtensionLength, kPresetExtensionLength, kPresetExtension) != 0)
+    if (name.size() < kPresetExtensionLength ||
+        name.compare(name.size() - kPresetExtensionLength, kPresetExtensionLength, kPresetExtension) != 0)
         name += kPresetExtension;
     return name;
 }

@@ -79,8 +79,8 @@ void FillPresetCombo(const std::string& currentName, IPresetCombo& combo, const 
     if (currentName.empty())
         return;
     std::string shown = currentName;
-    if (shown.size() >= kPresetExtensionLength
-        && shown.compare(shown.size() - kPresetExtensionLength, kPresetExtensionLength, kPresetExtension) == 0)
+    if (shown.size() >= kPresetExtensionLength &&
+        shown.compare(shown.size() - kPresetExtensionLength, kPresetExtensionLength, kPresetExtension) == 0)
         shown.resize(shown.size() - kPresetExtensionLength);
     combo.SetCurSel(combo.FindStringExact(shown));
 }

@@ -8,8 +8,7 @@ bool DescriptorProcsAvailable(const PIDescriptorParameters* parameters)
         return false;
     const ReadDescriptorProcs* read = parameters->readDescriptorProcs;
     const WriteDescriptorProcs* write = parameters->writeDescriptorProcs;
-    if (!read || read->readDescriptorProcsVersion != kReadDescriptorProcsVersion ||
-        read->numReadDescriptorProcs <= 17)
+    if (!read || read->readDescriptorProcsVersion != kReadDescriptorProcsVersion || read->numReadDescriptorProcs <= 17)
         return false;
     if (!write || write->writeDescriptorProcsVersion != kWriteDescriptorProcsVersion ||
         write->numWriteDescriptorProcs <= 15)

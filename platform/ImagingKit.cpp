@@ -20,12 +20,12 @@ struct CPngJob
     CPngStream stream;
     png_structp png;
     png_infop info;
-    uint8_t* pixels;   // height rows of rowBytes, top line first (malloc)
-    png_bytep* rows;   // row pointers into pixels (malloc)
+    uint8_t* pixels;  // height rows of rowBytes, top line first (malloc)
+    png_bytep* rows;  // row pointers into pixels (malloc)
     uint32_t width;
     uint32_t height;
     size_t rowBytes;
-    int channels;      // 1 grey or index, 2 grey and alpha, 3 BGR, 4 BGRA
+    int channels;  // 1 grey or index, 2 grey and alpha, 3 BGR, 4 BGRA
     bool indexed;
     int paletteSize;
     uint8_t palette[kTableEntries][3];  // red, green, blue
@@ -71,8 +71,7 @@ bool ReadPng(CPngJob* job)
     {
         png_colorp palette = nullptr;
         int count = 0;
-        if (png_get_PLTE(job->png, job->info, &palette, &count) == 0 || count < 1
-            || count > kTableEntries)
+        if (png_get_PLTE(job->png, job->info, &palette, &count) == 0 || count < 1 || count > kTableEntries)
             png_error(job->png, "no palette");
         for (int i = 0; i < count; ++i)
         {
@@ -98,8 +97,8 @@ bool ReadPng(CPngJob* job)
     job->height = height;
     job->channels = png_get_channels(job->png, job->info);
     job->rowBytes = png_get_rowbytes(job->png, job->info);
-    if (png_get_bit_depth(job->png, job->info) != 8 || job->channels < 1 || job->channels > 4
-        || job->rowBytes != static_cast<size_t>(width) * static_cast<size_t>(job->channels))
+    if (png_get_bit_depth(job->png, job->info) != 8 || job->channels < 1 || job->channels > 4 ||
+        job->rowBytes != static_cast<size_t>(width) * static_cast<size_t>(job->channels))
         png_error(job->png, "unexpected row layout");
 
     job->pixels = static_cast<uint8_t*>(std::malloc(job->rowBytes * height));
@@ -130,9 +129,7 @@ void Put32(uint8_t* at, uint32_t value)
 }
 }  // namespace
 
-CKitImage::CKitImage(int imageType) noexcept : m_type(imageType)
-{
-}
+CKitImage::CKitImage(int imageType) noexcept : m_type(imageType) {}
 
 CKitImage::~CKitImage()
 {
@@ -155,8 +152,8 @@ void CKitImage::Destroy() noexcept
 
 bool CKitImage::Decode(const void* data, size_t size, int imageType) noexcept
 {
-    if (imageType != keKitTypePng || data == nullptr || size < 8
-        || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
+    if (imageType != keKitTypePng || data == nullptr || size < 8 ||
+        png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
         return false;
     CPngJob job;
     std::memset(&job, 0, sizeof job);
@@ -221,9 +218,7 @@ bool CKitImage::Decode(const void* data, size_t size, int imageType) noexcept
         switch (job.channels)
         {
         case 1:
-        case 3:
-            std::memcpy(dst, src, job.rowBytes);
-            break;
+        case 3: std::memcpy(dst, src, job.rowBytes); break;
         case 2:
             for (int x = 0; x < width; ++x)
             {

@@ -53,15 +53,36 @@ public:
     // Frees the picture; the image is empty afterwards.
     void Destroy() noexcept;
 
-    bool IsValid() const { return m_dib != nullptr; }
-    int GetType() const { return m_type; }
-    int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
+    bool IsValid() const
+    {
+        return m_dib != nullptr;
+    }
+    int GetType() const
+    {
+        return m_type;
+    }
+    int GetWidth() const
+    {
+        return m_width;
+    }
+    int GetHeight() const
+    {
+        return m_height;
+    }
     // Bits per pixel of the colour part: 8 or 24, 0 when empty.
-    int GetBpp() const { return m_bpp; }
+    int GetBpp() const
+    {
+        return m_bpp;
+    }
     // Bytes from one stored colour row to the next.
-    int GetEffWidth() const { return m_effWidth; }
-    bool AlphaIsValid() const { return m_alpha != nullptr; }
+    int GetEffWidth() const
+    {
+        return m_effWidth;
+    }
+    bool AlphaIsValid() const
+    {
+        return m_alpha != nullptr;
+    }
 
     // Start of stored colour row `row` (0: the picture's last line); null when
     // empty or outside the picture.
@@ -69,8 +90,14 @@ public:
     // The alpha byte of stored pixel (x, y); null without alpha or outside.
     uint8_t* AlphaGetPointer(int x = 0, int y = 0) const;
     // The picture as a packed DIB (header, colour table, rows); null when empty.
-    void* GetDIB() const { return m_dib; }
-    size_t GetDIBSize() const { return m_dibSize; }
+    void* GetDIB() const
+    {
+        return m_dib;
+    }
+    size_t GetDIBSize() const
+    {
+        return m_dibSize;
+    }
 
 private:
     int m_type;
@@ -78,7 +105,7 @@ private:
     int m_height = 0;
     int m_bpp = 0;
     int m_effWidth = 0;
-    uint8_t* m_dib = nullptr;    // malloc'd
+    uint8_t* m_dib = nullptr;  // malloc'd
     size_t m_dibSize = 0;
     size_t m_bitsOffset = 0;     // header and colour table
     uint8_t* m_alpha = nullptr;  // malloc'd

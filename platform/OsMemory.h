@@ -26,8 +26,7 @@ size_t OsGetTempFolder(char* buffer, size_t size) noexcept;
 // opens it for reading and writing, unshared. The file disappears when it is
 // closed (or at once on systems that allow it); nothing is left behind when
 // opening fails. The name is written to name (nameSize chars). Null on failure.
-OsFileHandle OsCreateTempFile(const char* folder, const char* prefix, char* name,
-                              size_t nameSize) noexcept;
+OsFileHandle OsCreateTempFile(const char* folder, const char* prefix, char* name, size_t nameSize) noexcept;
 // Closes a temporary file and makes sure its name is gone from the folder.
 bool OsCloseTempFile(OsFileHandle file, const char* name) noexcept;
 // Current length of an open file; -1 on failure.

@@ -45,8 +45,7 @@ bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint
 bool OsRegistryWriteDword(OsRegistryKey key, const char* name, uint32_t value) noexcept;
 bool OsRegistryWriteBinary(OsRegistryKey key, const char* name, const void* data, uint32_t size) noexcept;
 // Writes raw bytes under any stored type.
-bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data,
-                          uint32_t size) noexcept;
+bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data, uint32_t size) noexcept;
 
 // Deletes key `path` under `parent` with all its subkeys and values. True
 // when the key is gone afterwards, also when it never existed.

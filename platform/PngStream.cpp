@@ -18,9 +18,7 @@ void PngStreamError(png_structp png, png_const_charp text)
     png_longjmp(png, 1);
 }
 
-void PngStreamWarning(png_structp, png_const_charp)
-{
-}
+void PngStreamWarning(png_structp, png_const_charp) {}
 
 void PngStreamRead(png_structp png, png_bytep out, size_t length)
 {
@@ -45,6 +43,4 @@ void PngStreamWrite(png_structp png, png_bytep data, size_t length)
     }
 }
 
-void PngStreamFlush(png_structp)
-{
-}
+void PngStreamFlush(png_structp) {}

@@ -15,12 +15,12 @@
 
 struct CPngStream
 {
-    const uint8_t* data;           // reading: the file
+    const uint8_t* data;  // reading: the file
     size_t size;
     size_t position;
-    std::vector<uint8_t>* out;     // writing: bytes are appended here
-    bool writeFailed;              // the vector could not grow
-    char message[256];             // the last error's text
+    std::vector<uint8_t>* out;  // writing: bytes are appended here
+    bool writeFailed;           // the vector could not grow
+    char message[256];          // the last error's text
 };
 
 // A stream with nothing set.

@@ -77,27 +77,27 @@ void AfxUnregisterRuntimeClass(CRuntimeClass* cls) noexcept;
 
 #define RUNTIME_CLASS(name) (&name::class##name)
 
-#define CLX_DECLARE_DYNAMIC(name) \
-public:                           \
-    static CRuntimeClass class##name; \
+#define CLX_DECLARE_DYNAMIC(name)                                                                                      \
+public:                                                                                                                \
+    static CRuntimeClass class##name;                                                                                  \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define CLX_DECLARE_DYNCREATE(name) \
-    CLX_DECLARE_DYNAMIC(name)       \
+#define CLX_DECLARE_DYNCREATE(name)                                                                                    \
+    CLX_DECLARE_DYNAMIC(name)                                                                                          \
     static CObject* CreateObject();
 
-#define CLX_IMPLEMENT_RUNTIMECLASS(name, base, creator)                                                          \
-    CRuntimeClass name::class##name = {#name, static_cast<int>(sizeof(name)), creator, RUNTIME_CLASS(base), nullptr}; \
-    const CRuntimeClass* name::GetRuntimeClass() const                                                             \
-    {                                                                                                              \
-        return &name::class##name;                                                                                 \
+#define CLX_IMPLEMENT_RUNTIMECLASS(name, base, creator)                                                                \
+    CRuntimeClass name::class##name = {#name, static_cast<int>(sizeof(name)), creator, RUNTIME_CLASS(base), nullptr};  \
+    const CRuntimeClass* name::GetRuntimeClass() const                                                                 \
+    {                                                                                                                  \
+        return &name::class##name;                                                                                     \
     }
 
 #define CLX_IMPLEMENT_DYNAMIC(name, base) CLX_IMPLEMENT_RUNTIMECLASS(name, base, nullptr)
 
-#define CLX_IMPLEMENT_DYNCREATE(name, base)        \
-    CObject* name::CreateObject()                  \
-    {                                              \
-        return new name;                           \
-    }                                              \
+#define CLX_IMPLEMENT_DYNCREATE(name, base)                                                                            \
+    CObject* name::CreateObject()                                                                                      \
+    {                                                                                                                  \
+        return new name;                                                                                               \
+    }                                                                                                                  \
     CLX_IMPLEMENT_RUNTIMECLASS(name, base, &name::CreateObject)

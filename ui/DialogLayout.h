@@ -38,9 +38,17 @@ struct CLayoutMove
 // The view grows; the status texts and the progress bar go down (the wide
 // status text widens); the buttons, presets and panel go right.
 constexpr CLayoutMove kPreviewLayout[] = {
-    {3002, 0, 0, 1, 1}, {1001, 0, 1, 0, 0}, {3013, 0, 1, 0, 0}, {1002, 0, 1, 1, 0},
+    {3002, 0, 0, 1, 1},
+    {1001, 0, 1, 0, 0},
+    {3013, 0, 1, 0, 0},
+    {1002, 0, 1, 1, 0},
+    // clang-format off
     {1, 1, 0, 0, 0},    {2, 1, 0, 0, 0},    {32651, 1, 0, 0, 0}, {1009, 1, 0, 0, 0},
-    {1006, 1, 0, 0, 0}, {1007, 1, 0, 0, 0}, {1008, 1, 0, 0, 0}, {1005, 1, 0, 0, 0},
+    // clang-format on
+    {1006, 1, 0, 0, 0},
+    {1007, 1, 0, 0, 0},
+    {1008, 1, 0, 0, 0},
+    {1005, 1, 0, 0, 0},
 };
 
 struct CPanelLayoutInput
@@ -48,12 +56,12 @@ struct CPanelLayoutInput
     CIntRect client;       // the dialog's client area
     CIntRect placeholder;  // the panel's placeholder
     bool presetsShown;
-    int labelTop;          // top of the presets label, used when they are hidden
-    int panelWidth;        // the panel's own client size
+    int labelTop;    // top of the presets label, used when they are hidden
+    int panelWidth;  // the panel's own client size
     int panelHeight;
-    int frameWidth;        // window size minus client size
+    int frameWidth;  // window size minus client size
     int frameHeight;
-    int requestedWidth;    // window size asked for by the creator; 0 = none
+    int requestedWidth;  // window size asked for by the creator; 0 = none
     int requestedHeight;
 };
 

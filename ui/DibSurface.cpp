@@ -137,8 +137,8 @@ void PlotPoint(CDibSurface& surface, double x, double y, uint32_t colour, float 
     }
 }
 
-void DrawLine(CDibSurface& surface, double x0, double y0, double x1, double y1, uint32_t colour,
-              bool dashed, float coverage)
+void DrawLine(CDibSurface& surface, double x0, double y0, double x1, double y1, uint32_t colour, bool dashed,
+              float coverage)
 {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
@@ -182,8 +182,8 @@ void DrawLine(CDibSurface& surface, double x0, double y0, double x1, double y1, 
     plot(last + 1.0, b1, coverage * (a1 - last));
 }
 
-void CompositeLayers(CDibSurface& dest, const CIntRect& clip, uint32_t background, double opacity,
-                     bool useDestination, std::initializer_list<const CDibSurface*> layers)
+void CompositeLayers(CDibSurface& dest, const CIntRect& clip, uint32_t background, double opacity, bool useDestination,
+                     std::initializer_list<const CDibSurface*> layers)
 {
     const CDibSurface* list[kMaxLayers];
     int count = 0;
@@ -265,8 +265,7 @@ void BlitSurface(CDibSurface& dest, const CDibSurface& source, const CIntRect& r
                 out[col] = in[static_cast<int64_t>(sw) * col / width];
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -106,8 +106,8 @@ void PlotPoint(CDibSurface& surface, double x, double y, uint32_t colour, float 
 // Antialiased line along its major axis, a point per whole step with the
 // ends weighted by their fractions; dashed draws two steps on, two off.
 // Equal ends draw one point.
-void DrawLine(CDibSurface& surface, double x0, double y0, double x1, double y1, uint32_t colour,
-              bool dashed, float coverage);
+void DrawLine(CDibSurface& surface, double x0, double y0, double x1, double y1, uint32_t colour, bool dashed,
+              float coverage);
 
 // Composes layers into the destination over clip (composition space): each
 // pixel starts as the destination's own (useDestination) or the background,
@@ -115,8 +115,8 @@ void DrawLine(CDibSurface& surface, double x0, double y0, double x1, double y1, 
 // ends on top. Opacity (0..1) scales layer alphas by op = opacity * 255 as
 // (op * alpha) >> 8 when op < 255. A null layer ends the list; layers past
 // the 32nd are left out.
-void CompositeLayers(CDibSurface& dest, const CIntRect& clip, uint32_t background, double opacity,
-                     bool useDestination, std::initializer_list<const CDibSurface*> layers);
+void CompositeLayers(CDibSurface& dest, const CIntRect& clip, uint32_t background, double opacity, bool useDestination,
+                     std::initializer_list<const CDibSurface*> layers);
 
 enum EBlitMode
 {

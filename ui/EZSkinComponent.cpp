@@ -12,9 +12,7 @@ bool IEZSkinComponent::Reset()
     return false;
 }
 
-void IEZSkinComponent::Free()
-{
-}
+void IEZSkinComponent::Free() {}
 
 bool IEZSkinComponent::IsInitialised() const
 {

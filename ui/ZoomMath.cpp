@@ -7,7 +7,9 @@
 
 const double kZoomTable[kZoomTableSize] = {
     1.0 / 10, 1.0 / 9, 1.0 / 8, 1.0 / 7, 1.0 / 6, 1.0 / 5, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1.0,
+    // clang-format off
     1.5,      2.0,     3.0,     4.0,     5.0,     6.0,     7.0,     8.0,     9.0,     10.0,
+    // clang-format on
 };
 
 namespace

@@ -109,8 +109,8 @@ int64_t ZoomStepOf(double zoom)
     return step >= 9.0e18 ? int64_t(9.0e18) : int64_t(step);
 }
 
-bool RenderNearest(CRasterImage& source, const CIntRect& s, const CIntRect& visible, double zoom,
-                   CRasterImage& output, CViewPoint& origin)
+bool RenderNearest(CRasterImage& source, const CIntRect& s, const CIntRect& visible, double zoom, CRasterImage& output,
+                   CViewPoint& origin)
 {
     CIntRect d;
     if (!ZoomedTarget(s, visible, zoom, d))
@@ -160,8 +160,8 @@ bool RenderNearest(CRasterImage& source, const CIntRect& s, const CIntRect& visi
     return true;
 }
 
-bool RenderBlended(CRasterImage& source, CRasterImage* mask, const CIntRect& s, const CIntRect& visible,
-                   double zoom, CRasterImage& output, CViewPoint& origin, const CZoomColours& colours)
+bool RenderBlended(CRasterImage& source, CRasterImage* mask, const CIntRect& s, const CIntRect& visible, double zoom,
+                   CRasterImage& output, CViewPoint& origin, const CZoomColours& colours)
 {
     CIntRect d;
     if (!ZoomedTarget(s, visible, zoom, d))
@@ -171,8 +171,8 @@ bool RenderBlended(CRasterImage& source, CRasterImage* mask, const CIntRect& s, 
     if (!table)
         throw CJException(keErrNoImage);
     // A mask of another size cannot be walked with the source's columns.
-    const bool masked = mask && mask->HasPixels() && mask->GetWidth() == source.GetWidth()
-                        && mask->GetHeight() == source.GetHeight();
+    const bool masked =
+        mask && mask->HasPixels() && mask->GetWidth() == source.GetWidth() && mask->GetHeight() == source.GetHeight();
     std::optional<CViewFormatScope> maskView;
     if (masked)
         maskView.emplace(*mask, keFormatGrey);
@@ -255,9 +255,9 @@ bool RenderBlended(CRasterImage& source, CRasterImage* mask, const CIntRect& s, 
     return true;
 }
 
-CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, double zoom, CViewPoint offset,
-                      const CIntRect& clip, const CIntRect& visible, const CZoomColours& colours,
-                      CRasterImage& output, CViewPoint& origin, bool& rendered)
+CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, double zoom, CViewPoint offset, const CIntRect& clip,
+                      const CIntRect& visible, const CZoomColours& colours, CRasterImage& output, CViewPoint& origin,
+                      bool& rendered)
 {
     rendered = false;
     const CIntRect none = {0, 0, 0, 0};
@@ -271,7 +271,8 @@ CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, double zoom, CVie
         return none;
     c = {c.left - offset.x, c.top - offset.y, c.right - offset.x, c.bottom - offset.y};
     const CIntRect wanted = {TruncateToInt(std::floor(c.left / zoom)), TruncateToInt(std::floor(c.top / zoom)),
-                             TruncateToInt(std::ceil(c.right / zoom) + 1), TruncateToInt(std::ceil(c.bottom / zoom) + 1)};
+                             TruncateToInt(std::ceil(c.right / zoom) + 1),
+                             TruncateToInt(std::ceil(c.bottom / zoom) + 1)};
     const CIntRect bounds = {0, 0, size.cx, size.cy};
     CIntRect s;
     if (!IntersectRects(&s, &wanted, &bounds))

@@ -30,14 +30,14 @@ int64_t ZoomStepOf(double zoom);
 // one- or three-byte layout (Index1 and Grey as Grey, Index4 and Index8 as
 // BGR, other formats as stored). False, with the output left alone, when
 // nothing is visible; else the output's origin in zoomed coordinates.
-bool RenderNearest(CRasterImage& source, const CIntRect& s, const CIntRect& visible, double zoom,
-                   CRasterImage& output, CViewPoint& origin);
+bool RenderNearest(CRasterImage& source, const CIntRect& s, const CIntRect& visible, double zoom, CRasterImage& output,
+                   CViewPoint& origin);
 
 // As RenderNearest into a BGR output, the source viewed as BGRA over the
 // checkerboard and, when the mask (Grey, the source's size) has pixels,
 // tinted where the mask is below 255.
-bool RenderBlended(CRasterImage& source, CRasterImage* mask, const CIntRect& s, const CIntRect& visible,
-                   double zoom, CRasterImage& output, CViewPoint& origin, const CZoomColours& colours);
+bool RenderBlended(CRasterImage& source, CRasterImage* mask, const CIntRect& s, const CIntRect& visible, double zoom,
+                   CRasterImage& output, CViewPoint& origin, const CZoomColours& colours);
 
 // What a repaint renders: the clip box (client logical coordinates) meets
 // the zoomed image placed at `offset`; the source pixels under it go through
@@ -45,6 +45,6 @@ bool RenderBlended(CRasterImage& source, CRasterImage* mask, const CIntRect& s, 
 // pixels, else through RenderBlended. Returns the source rectangle used
 // (empty for an empty clip); `rendered` tells whether the output holds
 // pixels, to be drawn at offset + origin.
-CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, double zoom, CViewPoint offset,
-                      const CIntRect& clip, const CIntRect& visible, const CZoomColours& colours,
-                      CRasterImage& output, CViewPoint& origin, bool& rendered);
+CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, double zoom, CViewPoint offset, const CIntRect& clip,
+                      const CIntRect& visible, const CZoomColours& colours, CRasterImage& output, CViewPoint& origin,
+                      bool& rendered);

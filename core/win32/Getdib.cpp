@@ -143,8 +143,7 @@ CJResult BitmapToImage(OsBitmapHandle bitmap, OsPaletteHandle palette, CRasterIm
     // A handle that is not a bitmap answers fewer bytes, or none.
     BITMAP bm;
     std::memset(&bm, 0, sizeof bm);
-    if (GetObjectA(hBitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm) || bm.bmWidth <= 0
-        || bm.bmHeight <= 0)
+    if (GetObjectA(hBitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
         return CJResult(keErrBitmapCapture);
 
     const int bits = DibBitsFor(bm.bmPlanes * bm.bmBitsPixel);
@@ -170,8 +169,7 @@ CJResult BitmapToImage(OsBitmapHandle bitmap, OsPaletteHandle palette, CRasterIm
 
     CBlockBufferPtr block;
     CreateBlockBufferFlags(block, kBlockFlags, blockBytes, kSource, __LINE__);
-    uint8_t* dib = block ? static_cast<uint8_t*>(LockBlockBuffer(block, 0, blockBytes, kSource, __LINE__))
-                         : nullptr;
+    uint8_t* dib = block ? static_cast<uint8_t*>(LockBlockBuffer(block, 0, blockBytes, kSource, __LINE__)) : nullptr;
     if (dib == nullptr)
     {
         ReleaseBlockBuffer(block);
@@ -180,8 +178,8 @@ CJResult BitmapToImage(OsBitmapHandle bitmap, OsPaletteHandle palette, CRasterIm
     std::memcpy(dib, &header, sizeof header);
 
     context.SelectAndRealize();
-    const int rows = GetDIBits(context.GetDc(), hBitmap, 0, static_cast<UINT>(bm.bmHeight),
-                               dib + headerBytes, reinterpret_cast<BITMAPINFO*>(dib), DIB_RGB_COLORS);
+    const int rows = GetDIBits(context.GetDc(), hBitmap, 0, static_cast<UINT>(bm.bmHeight), dib + headerBytes,
+                               reinterpret_cast<BITMAPINFO*>(dib), DIB_RGB_COLORS);
     if (rows == 0)
     {
         UnlockBlockBuffer(block, 0, blockBytes, kSource, __LINE__);

@@ -14,7 +14,9 @@
 namespace
 {
 constexpr int kDrawFormats[] = {keFormatIndex1, keFormatIndex4, keFormatIndex8,
+                                // clang-format off
                                 keFormatGrey,   keFormatBGR,    keFormatBGRA};
+// clang-format on
 
 bool IsDrawableFormat(int format)
 {
@@ -33,8 +35,7 @@ struct CDrawBitmapInfo
 };
 }  // namespace
 
-CJResult CRasterImage::Draw(void* deviceContext, const CIntRect& dest, const CIntRect& source,
-                            uint32_t rasterOp) const
+CJResult CRasterImage::Draw(void* deviceContext, const CIntRect& dest, const CIntRect& source, uint32_t rasterOp) const
 {
     if (!HasPixels())
         return CJResult(keErrNoImage);
@@ -63,9 +64,8 @@ CJResult CRasterImage::Draw(void* deviceContext, const CIntRect& dest, const CIn
     // Source to destination: x' = dest.left + (x - source.left) x sx, likewise y.
     const double sx = static_cast<double>(dest.Width()) / source.Width();
     const double sy = static_cast<double>(dest.Height()) / source.Height();
-    CMatrix3x3 matrix = {{{sx, 0.0, dest.left - source.left * sx},
-                          {0.0, sy, dest.top - source.top * sy},
-                          {0.0, 0.0, 1.0}}};
+    CMatrix3x3 matrix = {
+        {{sx, 0.0, dest.left - source.left * sx}, {0.0, sy, dest.top - source.top * sy}, {0.0, 0.0, 1.0}}};
     const CProjectiveTransform transform(matrix);
 
     CBandPosition first, end;
@@ -103,9 +103,8 @@ CJResult CRasterImage::Draw(void* deviceContext, const CIntRect& dest, const CIn
             const uint8_t* lowest = record.base + static_cast<ptrdiff_t>(record.rows - 1) * record.stride;
             info.header.biWidth = absStride * 8 / m_bitsPerPixel;
             info.header.biHeight = record.rows;
-            StretchDIBits(dc, target.left, target.top, target.Width(), target.Height(),
-                          part.left + m_originX, record.rows - bottomInBand, part.Width(),
-                          bottomInBand - topInBand, lowest,
+            StretchDIBits(dc, target.left, target.top, target.Width(), target.Height(), part.left + m_originX,
+                          record.rows - bottomInBand, part.Width(), bottomInBand - topInBand, lowest,
                           reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, rasterOp);
             UnlockBand(position);
         }
@@ -113,8 +112,8 @@ CJResult CRasterImage::Draw(void* deviceContext, const CIntRect& dest, const CIn
     return CJResult();
 }
 
-CJResult CRasterImage::DrawCopy(void* deviceContext, int destX, int destY, int destWidth, int destHeight,
-                                int sourceX, int sourceY, int sourceWidth, int sourceHeight) const
+CJResult CRasterImage::DrawCopy(void* deviceContext, int destX, int destY, int destWidth, int destHeight, int sourceX,
+                                int sourceY, int sourceWidth, int sourceHeight) const
 {
     const int dw = destWidth != 0 ? destWidth : GetWidth();
     const int dh = destHeight != 0 ? destHeight : GetHeight();

@@ -33,10 +33,9 @@ std::vector<uint8_t> LoadVersionBlock(HMODULE module)
 CLX_IMPLEMENT_DYNCREATE(CAboutDlg, CDialog)
 
 CLX_BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
-    MapMessage<&CAboutDlg::OnLButtonUp>(WM_LBUTTONUP),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CAboutDlg::OnLButtonUp>(WM_LBUTTONUP), CLX_END_MESSAGE_MAP()
 
-bool CAboutDlg::OnInitDialog()
+                                                       bool CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (int i = 0; i < 4; ++i)

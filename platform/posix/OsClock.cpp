@@ -36,6 +36,4 @@ COsPriorityState OsRaiseTimingPriority()
     return COsPriorityState{};
 }
 
-void OsRestoreTimingPriority(const COsPriorityState&)
-{
-}
+void OsRestoreTimingPriority(const COsPriorityState&) {}

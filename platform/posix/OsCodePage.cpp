@@ -12,11 +12,11 @@ struct CCodePageLeads
 };
 
 constexpr CCodePageLeads kDoubleByte[] = {
-    {932, {0x81, 0x9F, 0xE0, 0xFC}},                  // Shift-JIS
-    {936, {0x81, 0xFE}},                              // GBK
-    {949, {0x81, 0xFE}},                              // Unified Hangul
-    {950, {0x81, 0xFE}},                              // Big5
-    {1361, {0x84, 0xD3, 0xD8, 0xDE, 0xE0, 0xF9}},     // Johab
+    {932, {0x81, 0x9F, 0xE0, 0xFC}},               // Shift-JIS
+    {936, {0x81, 0xFE}},                           // GBK
+    {949, {0x81, 0xFE}},                           // Unified Hangul
+    {950, {0x81, 0xFE}},                           // Big5
+    {1361, {0x84, 0xD3, 0xD8, 0xDE, 0xE0, 0xF9}},  // Johab
 };
 
 constexpr int kSingleByte[] = {0, 1, 437, 850, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
@@ -29,7 +29,7 @@ const CCodePageLeads* FindDoubleByte(int codePage)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 bool OsGetLeadByteRanges(int codePage, uint8_t ranges[kOsLeadByteEntries]) noexcept
 {

@@ -50,8 +50,7 @@ size_t OsGetTempFolder(char* buffer, size_t size) noexcept
     return total;
 }
 
-OsFileHandle OsCreateTempFile(const char* folder, const char* prefix, char* name,
-                              size_t nameSize) noexcept
+OsFileHandle OsCreateTempFile(const char* folder, const char* prefix, char* name, size_t nameSize) noexcept
 {
     if (!folder || !prefix || !name)
         return nullptr;
@@ -115,8 +114,7 @@ bool OsCloseFileMapping(OsMappingHandle mapping) noexcept
 void* OsMapView(OsMappingHandle mapping, uint64_t offset, size_t size) noexcept
 {
     const CPosixMapping* m = static_cast<const CPosixMapping*>(mapping);
-    if (!m || size == 0 || offset % kOsMappingGranularity != 0 || offset > m->size ||
-        size > m->size - offset)
+    if (!m || size == 0 || offset % kOsMappingGranularity != 0 || offset > m->size || size > m->size - offset)
         return nullptr;
     void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m->fd, static_cast<off_t>(offset));
     return view == MAP_FAILED ? nullptr : view;

@@ -131,8 +131,7 @@ void OsRegistryCloseKey(OsRegistryKey key) noexcept
     delete static_cast<CKeyHandle*>(key);
 }
 
-bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size,
-                         uint32_t* type) noexcept
+bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size, uint32_t* type) noexcept
 {
     if (!key || !size || (!buffer && *size != 0))
         return false;
@@ -155,9 +154,8 @@ bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint
 
 bool OsRegistryWriteDword(OsRegistryKey key, const char* name, uint32_t value) noexcept
 {
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     return WriteValue(key, name, keOsRegistryDword, bytes, 4);
 }
 
@@ -168,8 +166,7 @@ bool OsRegistryWriteBinary(OsRegistryKey key, const char* name, const void* data
     return WriteValue(key, name, keOsRegistryBinary, data, size);
 }
 
-bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data,
-                          uint32_t size) noexcept
+bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data, uint32_t size) noexcept
 {
     if (!data && size != 0)
         return false;

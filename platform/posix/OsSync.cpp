@@ -1,7 +1,7 @@
 #include "platform/OsSync.h"
 
-#include <pthread.h>
 #include <new>
+#include <pthread.h>
 
 static_assert(sizeof(pthread_mutex_t) <= COsRecursiveLock::kStorageSize, "lock storage too small");
 

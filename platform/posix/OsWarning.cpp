@@ -2,6 +2,4 @@
 
 // No window system to show it in; callers that want the text install their
 // own reporter.
-void OsShowWarning(const char*, const char*) noexcept
-{
-}
+void OsShowWarning(const char*, const char*) noexcept {}

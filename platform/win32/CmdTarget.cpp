@@ -1,7 +1,7 @@
 #include "platform/win32/CmdTarget.h"
 
-#include "platform/win32/Wnd.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Wnd.h"
 
 CLX_IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 

@@ -238,24 +238,27 @@ constexpr CMessageEntry MapReflectNotify(UINT code)
     return {EMapKind::ReflectNotify, 0, code, 0, 0, &mapdetail::CallNotify<F>};
 }
 
-#define CLX_DECLARE_MESSAGE_MAP()                      \
-public:                                                \
-    const CMessageMap* GetMessageMap() const override; \
+#define CLX_DECLARE_MESSAGE_MAP()                                                                                      \
+public:                                                                                                                \
+    const CMessageMap* GetMessageMap() const override;                                                                 \
     static const CMessageMap* GetThisMessageMap();
 
-#define CLX_BEGIN_MESSAGE_MAP(name, base)          \
-    const CMessageMap* name::GetMessageMap() const \
-    {                                              \
-        return name::GetThisMessageMap();          \
-    }                                              \
-    const CMessageMap* name::GetThisMessageMap()   \
-    {                                              \
-        using MapBase = base;                      \
+#define CLX_BEGIN_MESSAGE_MAP(name, base)                                                                              \
+    const CMessageMap* name::GetMessageMap() const                                                                     \
+    {                                                                                                                  \
+        return name::GetThisMessageMap();                                                                              \
+    }                                                                                                                  \
+    const CMessageMap* name::GetThisMessageMap()                                                                       \
+    {                                                                                                                  \
+        using MapBase = base;                                                                                          \
         static const CMessageEntry entries[] = {
 
-#define CLX_END_MESSAGE_MAP()                                                                           \
-    {EMapKind::Message, 0, 0, 0, 0, nullptr}};                                                          \
-        static const CMessageMap map = {&MapBase::GetThisMessageMap, entries,                           \
-                                        sizeof(entries) / sizeof(entries[0]) - 1};                      \
-        return &map;                                                                                    \
+#define CLX_END_MESSAGE_MAP()                                                                                          \
+    {                                                                                                                  \
+        EMapKind::Message, 0, 0, 0, 0, nullptr                                                                         \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const CMessageMap map = {&MapBase::GetThisMessageMap, entries, sizeof(entries) / sizeof(entries[0]) - 1};   \
+    return &map;                                                                                                       \
     }

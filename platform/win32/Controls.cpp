@@ -45,9 +45,7 @@ void CButton::SetButtonStyle(UINT style, bool redraw)
     SendMessage(BM_SETSTYLE, style, redraw ? TRUE : FALSE);
 }
 
-void CButton::DrawItem(DRAWITEMSTRUCT*)
-{
-}
+void CButton::DrawItem(DRAWITEMSTRUCT*) {}
 
 bool CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
@@ -78,9 +76,7 @@ HICON CStatic::SetIcon(HICON icon)
     return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
 }
 
-void CStatic::DrawItem(DRAWITEMSTRUCT*)
-{
-}
+void CStatic::DrawItem(DRAWITEMSTRUCT*) {}
 
 bool CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
@@ -159,7 +155,8 @@ int CComboBox::AddString(const std::string& text)
 int CComboBox::InsertString(int index, const std::string& text)
 {
     const std::wstring wide = Utf8ToWide(text);
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.c_str())));
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
 int CComboBox::DeleteString(int index)
@@ -202,13 +199,15 @@ std::string CComboBox::GetLBText(int index) const
 int CComboBox::FindStringExact(int startAfter, const std::string& text) const
 {
     const std::wstring wide = Utf8ToWide(text);
-    return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(wide.c_str())));
+    return static_cast<int>(
+        SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
 int CComboBox::SelectString(int startAfter, const std::string& text)
 {
     const std::wstring wide = Utf8ToWide(text);
-    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(wide.c_str())));
+    return static_cast<int>(
+        SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
 DWORD_PTR CComboBox::GetItemData(int index) const

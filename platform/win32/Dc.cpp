@@ -263,8 +263,7 @@ bool CDC::BitBlt(int x, int y, int width, int height, HDC source, int sourceX, i
 bool CDC::StretchBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
                      int sourceHeight, DWORD rop)
 {
-    return ::StretchBlt(m_hDC, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop) !=
-           FALSE;
+    return ::StretchBlt(m_hDC, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop) != FALSE;
 }
 
 bool CDC::TextOut(int x, int y, const std::string& text)

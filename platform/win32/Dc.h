@@ -79,8 +79,8 @@ protected:
     enum EOwnership
     {
         keNotOwned,
-        keMemory,   // DeleteDC
-        keWindow,   // ReleaseDC
+        keMemory,  // DeleteDC
+        keWindow,  // ReleaseDC
     };
     void Release();
 

@@ -6,24 +6,23 @@
 CLX_IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 CLX_BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    MapCommand<&CDialog::OnOKCommand>(IDOK),
-    MapCommand<&CDialog::OnCancelCommand>(IDCANCEL),
-CLX_END_MESSAGE_MAP()
+MapCommand<&CDialog::OnOKCommand>(IDOK), MapCommand<&CDialog::OnCancelCommand>(IDCANCEL),
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-// Every message is ours through the window procedure; the system's dialog
-// procedure has nothing to add.
-INT_PTR CALLBACK NullDialogProc(HWND, UINT, WPARAM, LPARAM)
-{
-    return FALSE;
-}
+    // Every message is ours through the window procedure; the system's dialog
+    // procedure has nothing to add.
+    INT_PTR CALLBACK NullDialogProc(HWND, UINT, WPARAM, LPARAM)
+    {
+        return FALSE;
+    }
 
-// Thrown by CDataExchange::Fail, caught by UpdateData.
-struct CDataExchangeFailure
-{
-};
+    // Thrown by CDataExchange::Fail, caught by UpdateData.
+    struct CDataExchangeFailure
+    {
+    };
 
 }  // namespace
 
@@ -40,13 +39,9 @@ HWND AfxFindDialogOwner(HWND parent)
     return top ? top : owner;
 }
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent)
-{
-}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
 
-CDialog::CDialog(UINT templateId, HINSTANCE resources) : m_templateId(templateId), m_resources(resources)
-{
-}
+CDialog::CDialog(UINT templateId, HINSTANCE resources) : m_templateId(templateId), m_resources(resources) {}
 
 CDialog::~CDialog()
 {
@@ -176,9 +171,7 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void CDialog::DoDataExchange(CDataExchange*)
-{
-}
+void CDialog::DoDataExchange(CDataExchange*) {}
 
 bool CDialog::UpdateData(bool saveAndValidate)
 {

@@ -72,9 +72,9 @@ bool CFont::CreateFontIndirect(const LOGFONTW& font)
     return !m_hObject && Take(::CreateFontIndirectW(&font));
 }
 
-bool CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, const char* faceName)
+bool CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, const char* faceName)
 {
     if (m_hObject)
         return false;

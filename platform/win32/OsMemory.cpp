@@ -28,8 +28,7 @@ size_t OsGetTempFolder(char* buffer, size_t size) noexcept
     return length < size ? length : 0;
 }
 
-OsFileHandle OsCreateTempFile(const char* folder, const char* prefix, char* name,
-                              size_t nameSize) noexcept
+OsFileHandle OsCreateTempFile(const char* folder, const char* prefix, char* name, size_t nameSize) noexcept
 {
     if (!folder || !prefix || !name || nameSize == 0)
         return nullptr;
@@ -52,8 +51,7 @@ OsFileHandle OsCreateTempFile(const char* folder, const char* prefix, char* name
         if (file != INVALID_HANDLE_VALUE)
             return file;
         const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED ? ++denied > 16
-                                         : error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+        if (error == ERROR_ACCESS_DENIED ? ++denied > 16 : error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             break;
     }
     name[0] = '\0';
@@ -82,8 +80,8 @@ OsMappingHandle OsCreateFileMapping(OsFileHandle file, uint64_t size) noexcept
 {
     if (!file || size == 0)
         return nullptr;
-    return CreateFileMappingA(file, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
-                              static_cast<DWORD>(size), nullptr);
+    return CreateFileMappingA(file, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32), static_cast<DWORD>(size),
+                              nullptr);
 }
 
 bool OsCloseFileMapping(OsMappingHandle mapping) noexcept
@@ -95,8 +93,7 @@ void* OsMapView(OsMappingHandle mapping, uint64_t offset, size_t size) noexcept
 {
     if (!mapping || size == 0)
         return nullptr;
-    return MapViewOfFile(mapping, FILE_MAP_WRITE, static_cast<DWORD>(offset >> 32),
-                         static_cast<DWORD>(offset), size);
+    return MapViewOfFile(mapping, FILE_MAP_WRITE, static_cast<DWORD>(offset >> 32), static_cast<DWORD>(offset), size);
 }
 
 bool OsUnmapView(void* view, size_t size) noexcept

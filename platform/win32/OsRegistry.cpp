@@ -22,8 +22,8 @@ bool OsRegistryCreateKey(OsRegistryKey parent, const char* path, OsRegistryKey* 
     HKEY created = nullptr;
     DWORD disposition = 0;
     const REGSAM access = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
-    if (!key || RegCreateKeyExA(Root(parent), path ? path : "", 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                nullptr, &created, &disposition) != ERROR_SUCCESS)
+    if (!key || RegCreateKeyExA(Root(parent), path ? path : "", 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                                &created, &disposition) != ERROR_SUCCESS)
         return false;
     *key = created;
     return true;
@@ -35,8 +35,7 @@ void OsRegistryCloseKey(OsRegistryKey key) noexcept
         RegCloseKey(static_cast<HKEY>(key));
 }
 
-bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size,
-                         uint32_t* type) noexcept
+bool OsRegistryReadValue(OsRegistryKey key, const char* name, void* buffer, uint32_t* size, uint32_t* type) noexcept
 {
     if (!key || !size || (!buffer && *size != 0))
         return false;
@@ -70,13 +69,11 @@ bool OsRegistryWriteBinary(OsRegistryKey key, const char* name, const void* data
            ERROR_SUCCESS;
 }
 
-bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data,
-                          uint32_t size) noexcept
+bool OsRegistryWriteValue(OsRegistryKey key, const char* name, uint32_t type, const void* data, uint32_t size) noexcept
 {
     if (!key || (!data && size != 0))
         return false;
-    return RegSetValueExA(static_cast<HKEY>(key), name, 0, type, static_cast<const BYTE*>(data), size) ==
-           ERROR_SUCCESS;
+    return RegSetValueExA(static_cast<HKEY>(key), name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 // Depth first: a key can only be deleted once it has no subkeys.

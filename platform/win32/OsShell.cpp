@@ -9,7 +9,8 @@ bool OsShellOpenSystem(OsWindow owner, const std::string& target) noexcept
     try
     {
         const std::wstring wide = Utf8ToWide(target);
-        HINSTANCE answer = ShellExecuteW(static_cast<HWND>(owner), L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        HINSTANCE answer =
+            ShellExecuteW(static_cast<HWND>(owner), L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         // Values above 32 mean success.
         return reinterpret_cast<INT_PTR>(answer) > 32;
     }

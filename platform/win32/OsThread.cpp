@@ -46,12 +46,9 @@ int OsWaitThread(OsThreadHandle thread, uint32_t timeoutMs) noexcept
         return keOsWaitFailed;
     switch (WaitForSingleObject(static_cast<HANDLE>(thread), timeoutMs == kOsWaitInfinite ? INFINITE : timeoutMs))
     {
-    case WAIT_OBJECT_0:
-        return keOsWaitEnded;
-    case WAIT_TIMEOUT:
-        return keOsWaitTimeout;
-    default:
-        return keOsWaitFailed;
+    case WAIT_OBJECT_0: return keOsWaitEnded;
+    case WAIT_TIMEOUT: return keOsWaitTimeout;
+    default: return keOsWaitFailed;
     }
 }
 

@@ -3,19 +3,17 @@
 CLX_IMPLEMENT_DYNAMIC(CSizeGrip, CWnd)
 
 CLX_BEGIN_MESSAGE_MAP(CSizeGrip, CWnd)
-    MapMessage<&CSizeGrip::OnNcHitTest>(WM_NCHITTEST),
-    MapMessage<&CSizeGrip::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CSizeGrip::OnNcHitTest>(WM_NCHITTEST), MapMessage<&CSizeGrip::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
+    CLX_END_MESSAGE_MAP()
 
-bool CSizeGrip::Create(CWnd* parent, UINT id)
+        bool CSizeGrip::Create(CWnd* parent, UINT id)
 {
     if (!parent || !parent->GetSafeHwnd())
         return false;
     const int width = GetSystemMetrics(SM_CXVSCROLL);
     const int height = GetSystemMetrics(SM_CYHSCROLL);
     const RECT rect{0, 0, width, height};
-    if (!CWnd::CreateEx(0, L"SCROLLBAR", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBS_SIZEGRIP, rect, parent,
-                        id))
+    if (!CWnd::CreateEx(0, L"SCROLLBAR", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBS_SIZEGRIP, rect, parent, id))
         return false;
     // Above the other children, so that the corner stays the grip's.
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

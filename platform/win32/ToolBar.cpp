@@ -5,10 +5,10 @@
 CLX_IMPLEMENT_DYNAMIC(CToolBar, CWnd)
 
 CLX_BEGIN_MESSAGE_MAP(CToolBar, CWnd)
-    MapMessage<&CToolBar::OnIdleUpdateCmdUI>(WM_IDLEUPDATECMDUI),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CToolBar::OnIdleUpdateCmdUI>(WM_IDLEUPDATECMDUI),
+    CLX_END_MESSAGE_MAP()
 
-bool CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, UINT id)
+        bool CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, UINT id)
 {
     AfxInitCommonControls();
     RECT none{0, 0, 0, 0};
@@ -183,7 +183,8 @@ void CToolCmdUI::Enable(bool on)
 void CToolCmdUI::SetCheck(int check)
 {
     auto* bar = static_cast<CToolBar*>(m_pOther);
-    UINT state = bar->GetButtonState(static_cast<int>(m_nIndex)) & ~static_cast<UINT>(TBSTATE_CHECKED | TBSTATE_INDETERMINATE);
+    UINT state =
+        bar->GetButtonState(static_cast<int>(m_nIndex)) & ~static_cast<UINT>(TBSTATE_CHECKED | TBSTATE_INDETERMINATE);
     if (check == 1)
         state |= TBSTATE_CHECKED;
     else if (check == 2)

@@ -6,19 +6,18 @@ CLX_IMPLEMENT_DYNAMIC(CView, CWnd)
 CLX_IMPLEMENT_DYNAMIC(CScrollView, CView)
 
 CLX_BEGIN_MESSAGE_MAP(CView, CWnd)
-    MapMessage<&CView::OnPaint>(WM_PAINT),
-    MapMessage<&CView::OnPrintClient>(WM_PRINTCLIENT),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CView::OnPaint>(WM_PAINT), MapMessage<&CView::OnPrintClient>(WM_PRINTCLIENT),
+    CLX_END_MESSAGE_MAP()
 
-CLX_BEGIN_MESSAGE_MAP(CScrollView, CView)
-    MapMessage<&CScrollView::OnSize>(WM_SIZE),
-    MapMessage<&CScrollView::OnHScroll>(WM_HSCROLL),
-    MapMessage<&CScrollView::OnVScroll>(WM_VSCROLL),
-CLX_END_MESSAGE_MAP()
+        CLX_BEGIN_MESSAGE_MAP(CScrollView, CView) MapMessage<&CScrollView::OnSize>(WM_SIZE),
+    MapMessage<&CScrollView::OnHScroll>(WM_HSCROLL), MapMessage<&CScrollView::OnVScroll>(WM_VSCROLL),
+    CLX_END_MESSAGE_MAP()
 
-// ---- CView -----------------------------------------------------------------
+    // ---- CView -----------------------------------------------------------------
 
+    // clang-format off
 CView::CView() : m_self(std::make_shared<CView*>(this)) {}
+// clang-format on
 
 CView::~CView()
 {
@@ -30,9 +29,7 @@ void CView::OnInitialUpdate()
     Invalidate(true);
 }
 
-void CView::OnPrepareDC(CDC*)
-{
-}
+void CView::OnPrepareDC(CDC*) {}
 
 bool CView::PreCreateWindow(CREATESTRUCTW& cs)
 {
@@ -76,7 +73,8 @@ void CScrollView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line)
     m_mapMode = mapMode;
     m_total = SIZE{std::max(0L, total.cx), std::max(0L, total.cy)};
     m_page = SIZE{page.cx > 0 ? page.cx : m_total.cx / 10, page.cy > 0 ? page.cy : m_total.cy / 10};
-    m_line = SIZE{line.cx > 0 ? line.cx : std::max(1L, m_page.cx / 10), line.cy > 0 ? line.cy : std::max(1L, m_page.cy / 10)};
+    m_line = SIZE{line.cx > 0 ? line.cx : std::max(1L, m_page.cx / 10),
+                  line.cy > 0 ? line.cy : std::max(1L, m_page.cy / 10)};
     if (m_hWnd)
         UpdateBars();
 }

@@ -179,8 +179,8 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
     classStyle |= CS_DBLCLKS;
     HINSTANCE instance = AfxGetInstanceHandle();
     wchar_t name[96];
-    wsprintfW(name, L"ClxWnd:%p:%x:%p:%p:%p", static_cast<void*>(instance), classStyle,
-              static_cast<void*>(cursor), static_cast<void*>(background), static_cast<void*>(icon));
+    wsprintfW(name, L"ClxWnd:%p:%x:%p:%p:%p", static_cast<void*>(instance), classStyle, static_cast<void*>(cursor),
+              static_cast<void*>(background), static_cast<void*>(icon));
     CWndClassRegistry& registry = ClassRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
     for (const std::wstring& known : registry.names)
@@ -209,7 +209,8 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
 void AfxInitCommonControls() noexcept
 {
     static const bool done = [] {
-        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX),
+                                  ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
         return InitCommonControlsEx(&init) != FALSE;
     }();
     (void)done;
@@ -292,8 +293,8 @@ bool CWnd::SubclassWindow(HWND hwnd)
     if (!Attach(hwnd))
         return false;
     PreSubclassWindow();
-    WNDPROC old = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    WNDPROC old =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (!old)
     {
         Detach();
@@ -330,13 +331,9 @@ bool CWnd::PreCreateWindow(CREATESTRUCTW& cs)
     return cs.lpszClass != nullptr;
 }
 
-void CWnd::PreSubclassWindow()
-{
-}
+void CWnd::PreSubclassWindow() {}
 
-void CWnd::PostNcDestroy()
-{
-}
+void CWnd::PostNcDestroy() {}
 
 bool CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const char* windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU idOrMenu, void* param)

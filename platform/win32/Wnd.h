@@ -65,11 +65,11 @@ public:
     // className null: the framework's default class (AfxRegisterWndClass).
     bool CreateEx(DWORD exStyle, const wchar_t* className, const char* windowName, DWORD style, const RECT& rect,
                   CWnd* parent, UINT id, void* param = nullptr);
-    bool CreateEx(DWORD exStyle, const wchar_t* className, const char* windowName, DWORD style, int x, int y,
-                  int width, int height, HWND parent, HMENU idOrMenu, void* param = nullptr);
+    bool CreateEx(DWORD exStyle, const wchar_t* className, const char* windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU idOrMenu, void* param = nullptr);
     // A child window; the context reaches WM_CREATE as lpCreateParams.
-    virtual bool Create(const wchar_t* className, const char* windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id, CCreateContext* context = nullptr);
+    virtual bool Create(const wchar_t* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id, CCreateContext* context = nullptr);
     virtual bool DestroyWindow();
 
     // ---- Messages ----------------------------------------------------------

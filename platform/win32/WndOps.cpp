@@ -367,7 +367,8 @@ HFONT CWnd::GetFont() const
 
 HICON CWnd::SetIcon(HICON icon, bool big)
 {
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs)

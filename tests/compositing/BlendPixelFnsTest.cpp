@@ -15,6 +15,7 @@ namespace
 using Channel = uint32_t (*)(uint32_t, uint32_t, uint32_t, uint32_t);
 using Reference = uint32_t (*)(uint32_t d, uint32_t s);
 
+// clang-format off
 uint32_t RefDarken(uint32_t d, uint32_t s) { return d < s ? d : s; }
 uint32_t RefLighten(uint32_t d, uint32_t s) { return d > s ? d : s; }
 uint32_t RefMultiply(uint32_t d, uint32_t s) { return Mt(d * s); }
@@ -22,6 +23,7 @@ uint32_t RefScreen(uint32_t d, uint32_t s) { return 255 - Mt((255 - s) * (255 - 
 uint32_t RefOverlay(uint32_t d, uint32_t s) { return d < 128 ? (d * s) >> 7 : 255 - (((255 - d) * (255 - s)) >> 7); }
 uint32_t RefHardLight(uint32_t d, uint32_t s) { return s < 128 ? (d * s) >> 7 : 255 - (((255 - d) * (255 - s)) >> 7); }
 uint32_t RefExclusion(uint32_t d, uint32_t s) { return Mt((255 - s) * d + (255 - d) * s); }
+// clang-format on
 
 struct CChannelCase
 {
@@ -31,12 +33,9 @@ struct CChannelCase
 };
 
 const CChannelCase kChannelCases[] = {
-    {"Darken", BlendDarken, RefDarken},
-    {"Lighten", BlendLighten, RefLighten},
-    {"Multiply", BlendMultiply, RefMultiply},
-    {"Screen", BlendScreen, RefScreen},
-    {"Overlay", BlendOverlay, RefOverlay},
-    {"HardLight", BlendHardLight, RefHardLight},
+    {"Darken", BlendDarken, RefDarken},          {"Lighten", BlendLighten, RefLighten},
+    {"Multiply", BlendMultiply, RefMultiply},    {"Screen", BlendScreen, RefScreen},
+    {"Overlay", BlendOverlay, RefOverlay},       {"HardLight", BlendHardLight, RefHardLight},
     {"Exclusion", BlendExclusion, RefExclusion},
 };
 
@@ -147,8 +146,9 @@ TEST_F(BlendPixelFns, SoftLightMatchesItsFormula)
             for (int s = 0; s < 256; ++s)
             {
                 const int b = static_cast<int>(Mt(static_cast<uint32_t>(32640 + (d - 128) * static_cast<int>(c.da))));
-                const uint32_t g = s <= 128 ? Mt(static_cast<uint32_t>((255 - 2 * s) * static_cast<int>(Mt(b * b)) + 2 * s * b))
-                                            : Mt(static_cast<uint32_t>(2 * ((s - 128) * sq[b] + (255 - s) * b)));
+                const uint32_t g =
+                    s <= 128 ? Mt(static_cast<uint32_t>((255 - 2 * s) * static_cast<int>(Mt(b * b)) + 2 * s * b))
+                             : Mt(static_cast<uint32_t>(2 * ((s - 128) * sq[b] + (255 - s) * b)));
                 const uint32_t want = (g * r + (65536u - r) * static_cast<uint32_t>(d)) >> 16;
                 const uint8_t src = static_cast<uint8_t>(s);
                 uint8_t dst = static_cast<uint8_t>(d);

@@ -153,9 +153,8 @@ private:
 };
 
 // Runs a row function on one destination and source row.
-inline void RunRow(RowOpFn fn, const CRowOpLayerBlend& op, int dstFormat, uint8_t* dst,
-                   int srcFormat, const uint8_t* src, int count, const uint8_t* palette = nullptr,
-                   int paletteCount = 0)
+inline void RunRow(RowOpFn fn, const CRowOpLayerBlend& op, int dstFormat, uint8_t* dst, int srcFormat,
+                   const uint8_t* src, int count, const uint8_t* palette = nullptr, int paletteCount = 0)
 {
     CRowPair pair{};
     pair.dst.format = dstFormat;
@@ -171,16 +170,17 @@ inline void RunRow(RowOpFn fn, const CRowOpLayerBlend& op, int dstFormat, uint8_
 
 // A table of random weights. Some arrays are all 255 so that the weight does
 // not vanish too often; the luma flags are set as asked.
-inline BlendRangeTable RandomRanges(CTestRng& rng, int32_t count, bool layerLumaOff,
-                                    bool underlyingLumaOff)
+inline BlendRangeTable RandomRanges(CTestRng& rng, int32_t count, bool layerLumaOff, bool underlyingLumaOff)
 {
     BlendRangeTable t;
     std::memset(&t, 0, sizeof t);
     t.count = count;
     t.layerLumaOff = layerLumaOff ? 1 : 0;
     t.underlyingLumaOff = underlyingLumaOff ? 1 : 0;
+    // clang-format off
     uint8_t* arrays[] = {t.layerLuma,      t.layerRed,       t.layerGreen,      t.layerBlue,
                          t.underlyingLuma, t.underlyingRed,  t.underlyingGreen, t.underlyingBlue};
+    // clang-format on
     for (uint8_t* a : arrays)
     {
         const bool flat = rng.Below(3) == 0;
@@ -206,17 +206,24 @@ struct SBlendParams
 inline const std::vector<SBlendParams>& StandardParams()
 {
     static const std::vector<SBlendParams> params = {
-        {255, false, 0, false, false}, {128, false, 0, false, false}, {0, false, 0, false, false},
+        {255, false, 0, false, false},
+        {128, false, 0, false, false},
+        {0, false, 0, false, false},
+        // clang-format off
         {1, false, 0, false, false},   {254, true, 0, false, false},  {255, true, 0, false, false},
-        {255, false, 1, false, false}, {200, false, -1, true, false}, {255, true, -1, false, true},
+        // clang-format on
+        {255, false, 1, false, false},
+        {200, false, -1, true, false},
+        {255, true, -1, false, true},
+        // clang-format off
         {77, false, 1, true, true},    {255, false, 2, false, false},
+        // clang-format on
     };
     return params;
 }
 
 // Sets up an operation from params; the table lives in `table`.
-inline void ApplyParams(CRowOpLayerBlend& op, const SBlendParams& p, BlendRangeTable& table,
-                        CTestRng& rng)
+inline void ApplyParams(CRowOpLayerBlend& op, const SBlendParams& p, BlendRangeTable& table, CTestRng& rng)
 {
     op.opacity = p.opacity;
     op.keepDestAlpha = p.keepDestAlpha;

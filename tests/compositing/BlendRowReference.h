@@ -44,8 +44,8 @@ inline uint32_t Level(uint32_t v, const SFormat& f)
 }
 
 // Blend-range weight of pixel i on 8-bit levels (high bytes of 16-bit values).
-inline uint32_t RefWeight(const uint8_t* dst, const SFormat& D, const uint8_t* src,
-                          const SFormat& S, int i, const BlendRangeTable& t, uint32_t f)
+inline uint32_t RefWeight(const uint8_t* dst, const SFormat& D, const uint8_t* src, const SFormat& S, int i,
+                          const BlendRangeTable& t, uint32_t f)
 {
     auto sv = [&](int ch) { return Level(Get(src, S, i, ch), S); };
     auto dv = [&](int ch) { return Level(Get(dst, D, i, ch), D); };
@@ -59,12 +59,10 @@ inline uint32_t RefWeight(const uint8_t* dst, const SFormat& D, const uint8_t* s
         if (!t.underlyingLumaOff && da != 0)
             w = RefRound255(w * t.underlyingLuma[(77 * dv(2) + 151 * dv(1) + 28 * dv(0)) >> 8]);
         if (sa != 0)
-            w = RefRound255(RefRound255(RefRound255(w * t.layerRed[sv(2)]) * t.layerGreen[sv(1)]) *
-                            t.layerBlue[sv(0)]);
+            w = RefRound255(RefRound255(RefRound255(w * t.layerRed[sv(2)]) * t.layerGreen[sv(1)]) * t.layerBlue[sv(0)]);
         if (da != 0)
-            w = RefRound255(
-                RefRound255(RefRound255(w * t.underlyingRed[dv(2)]) * t.underlyingGreen[dv(1)]) *
-                t.underlyingBlue[dv(0)]);
+            w = RefRound255(RefRound255(RefRound255(w * t.underlyingRed[dv(2)]) * t.underlyingGreen[dv(1)]) *
+                            t.underlyingBlue[dv(0)]);
     }
     else
     {

@@ -23,7 +23,9 @@ struct CTestTables
     std::vector<uint8_t> sqrtTable;
     std::vector<uint8_t> noise;
 
-    CTestTables() : multiply(kMultiplyTableSize), reciprocal(kReciprocalTableSize), sqrtTable(kSqrtTableSize), noise(kNoiseTableSize)
+    CTestTables()
+        : multiply(kMultiplyTableSize), reciprocal(kReciprocalTableSize), sqrtTable(kSqrtTableSize),
+          noise(kNoiseTableSize)
     {
         for (uint32_t p = 0; p < kMultiplyTableSize; ++p)
             multiply[p] = static_cast<uint8_t>((p + 128u) / 255u);
@@ -57,16 +59,11 @@ inline const void* ProvideTestTable(int which)
     CTestTables& t = TestTables();
     switch (which)
     {
-    case keTableMultiply:
-        return t.multiply.data();
-    case keTableReciprocal:
-        return t.reciprocal.data();
-    case keTableSqrt:
-        return t.sqrtTable.data();
-    case keTableNoise:
-        return t.noise.data();
-    default:
-        return nullptr;
+    case keTableMultiply: return t.multiply.data();
+    case keTableReciprocal: return t.reciprocal.data();
+    case keTableSqrt: return t.sqrtTable.data();
+    case keTableNoise: return t.noise.data();
+    default: return nullptr;
     }
 }
 

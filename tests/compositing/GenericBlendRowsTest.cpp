@@ -21,14 +21,10 @@ int PixelBytes(int format)
 {
     switch (format)
     {
-    case keFormatGrey:
-        return 1;
-    case keFormatGreyA:
-        return 2;
-    case keFormatBGR:
-        return 3;
-    default:
-        return 4;
+    case keFormatGrey: return 1;
+    case keFormatGreyA: return 2;
+    case keFormatBGR: return 3;
+    default: return 4;
     }
 }
 
@@ -49,9 +45,14 @@ struct CPairCase
 };
 
 const CPairCase kPairs[] = {
-    {keFormatBGRA, keFormatBGRA}, {keFormatBGR, keFormatBGRA}, {keFormatBGRA, keFormatBGR},
+    {keFormatBGRA, keFormatBGRA},
+    {keFormatBGR, keFormatBGRA},
+    {keFormatBGRA, keFormatBGR},
+    // clang-format off
     {keFormatBGR, keFormatBGR},   {keFormatGreyA, keFormatGreyA}, {keFormatGrey, keFormatGreyA},
-    {keFormatGreyA, keFormatGrey}, {keFormatGrey, keFormatGrey},
+    // clang-format on
+    {keFormatGreyA, keFormatGrey},
+    {keFormatGrey, keFormatGrey},
 };
 
 // The generic row of the operation's mode with its pixel function, as Bind
@@ -63,8 +64,8 @@ RowOpFn PrepareRow(CRowOpLayerBlend& op, int dstFormat)
     return fn == NullRowFn ? nullptr : fn;
 }
 
-void RunRow(RowOpFn fn, const CRowOpLayerBlend& op, int dstFormat, int srcFormat, uint8_t* dst,
-            const uint8_t* src, int count, int x = 0, int y = 0)
+void RunRow(RowOpFn fn, const CRowOpLayerBlend& op, int dstFormat, int srcFormat, uint8_t* dst, const uint8_t* src,
+            int count, int x = 0, int y = 0)
 {
     CRowPair pair{};
     pair.dst.format = dstFormat;
@@ -350,9 +351,11 @@ TEST_F(GenericBlendRows, DissolveThresholdsAgainstTheNoiseTable)
     {
         int x, y, offsetX, offsetY, step, sa, opacity;
     } const cases[] = {
+        // clang-format off
         {0, 0, 0, 0, 1, 128, 255},    {5, 130, 0, 0, 1, 128, 255},   {3, 7, -10, -300, 1, 200, 200},
         {0, 0, 0, 0, 0, 128, 255},    {100, 1, 0, 0, -3, 90, 255},   {0, 2, 0, 0, 200, 128, 255},
         {0, 0, 0, 0, 1, 255, 255},    {0, 0, 0, 0, 1, 255, 0},
+        // clang-format on
     };
     const int n = 300;
     CBytes bytes(17);

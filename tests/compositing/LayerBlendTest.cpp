@@ -36,7 +36,9 @@ CRowPair PairOf(int dst, int src)
     return pair;
 }
 
+// clang-format off
 const int kModes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  12,
+                      // clang-format on
                       13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 253, 254};
 
 int PixelBytes(int format)
@@ -160,16 +162,22 @@ TEST_F(LayerBlend, BindingTable)
         {5, keFormatBGRA_u16, keFormatBGRA_u16, 0, GenericHclRow, keFormatBGRA, Pf(BlendColor)},
         {6, keFormatBGR, keFormatBGR, 0, GenericLuminosityRow, 0, nullptr},
         {7, keFormatBGRA, keFormatBGRA, 0, GenericBlendRowColor, 0, Pf(BlendMultiply)},
-        {7, keFormatBGRA_u16, keFormatBGRA_u16, 0, GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), 0, nullptr},
-        {7, keFormatBGR_u16, keFormatBGR_u16, 0, GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), keFormatBGRA_u16, nullptr},
-        {7, keFormatBGRA_u16, keFormatBGRA, 0, GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), keFormatBGRA_u16, nullptr},
+        {7, keFormatBGRA_u16, keFormatBGRA_u16, 0,
+         GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), 0, nullptr},
+        {7, keFormatBGR_u16, keFormatBGR_u16, 0,
+         GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), keFormatBGRA_u16,
+         nullptr},
+        {7, keFormatBGRA_u16, keFormatBGRA, 0,
+         GetMode16RowFn(keBlendModeMultiply, keFormatBGRA_u16, keFormatBGRA_u16, keRowFnAuto), keFormatBGRA_u16,
+         nullptr},
         {9, keFormatGrey, keFormatGreyA, 0, DissolveRowGrey, 0, nullptr},
         {9, keFormatBGRA, keFormatBGR, 0, DissolveRowColor, 0, nullptr},
         {12, keFormatBGRA, keFormatBGR, 0, GenericInPlaceRowColor, 0, Pf(BlendSoftLightInPlace)},
         {13, keFormatGreyA, keFormatGrey, 0, GenericBlendRowGrey, 0, Pf(BlendDifference)},
         {14, keFormatBGRA, keFormatBGRA_u16, 0, GenericInPlaceRowColor, keFormatBGRA, Pf(BlendDodgeInPlace)},
         {15, keFormatGreyA, keFormatGreyA, 0, GenericInPlaceRowGrey, 0, Pf(BlendBurnInPlace)},
-        {16, keFormatGreyA_u16, keFormatGreyA_u16, 0, GetMode16RowFn(keBlendModeExclusion, keFormatGreyA_u16, keFormatGreyA_u16, keRowFnAuto), 0, nullptr},
+        {16, keFormatGreyA_u16, keFormatGreyA_u16, 0,
+         GetMode16RowFn(keBlendModeExclusion, keFormatGreyA_u16, keFormatGreyA_u16, keRowFnAuto), 0, nullptr},
         {1, keFormatBGRA, keFormatGreyA, 0, GenericBlendRowColor, keFormatBGRA, Pf(BlendDarken)},
         {20, keFormatBGRA, keFormatBGRA, 0, GenericHlsRow, 0, Pf(BlendLightnessHLS)},
         {17, keFormatGreyA, keFormatGrey, 0, GenericHlsRow, keFormatBGRA, Pf(BlendHueHLS)},
@@ -178,7 +186,8 @@ TEST_F(LayerBlend, BindingTable)
         {22, keFormatGrey, keFormatGrey, 0, GetAddRowFn(keFormatGrey, keFormatGrey, keRowFnAuto), 0, nullptr},
         {23, keFormatBGR, keFormatBGRA, 0, GetLinearBurnRowFn(keFormatBGR, keFormatBGRA, keRowFnAuto), 0, nullptr},
         {253, keFormatGrey, keFormatGrey, 0, GetToneARowFn(keFormatGrey, keFormatGrey, 0, keRowFnAuto), 0, nullptr},
-        {253, keFormatBGR_u16, keFormatBGR_u16, 0, GetToneARowFn(keFormatBGR, keFormatBGR, 0, keRowFnAuto), keFormatBGR, nullptr},
+        {253, keFormatBGR_u16, keFormatBGR_u16, 0, GetToneARowFn(keFormatBGR, keFormatBGR, 0, keRowFnAuto), keFormatBGR,
+         nullptr},
         {254, keFormatBGRA, keFormatBGRA, 2, GetToneBRowFn(keFormatBGRA, keFormatBGRA, 2, keRowFnAuto), 0, nullptr},
     };
     for (const CBindCase& c : cases)
@@ -214,10 +223,12 @@ TEST_F(LayerBlend, LookupModeReachesEveryFamily)
         int src;
         int toneRange;
     } cases[] = {
+        // clang-format off
         {0, keFormatBGR, keFormatBGRA, 0},           {0, keFormatBGRA, keFormatBGRA, 0},
         {7, keFormatBGRA_u16, keFormatBGRA_u16, 0},  {12, keFormatGreyA_u16, keFormatGreyA_u16, 0},
         {21, keFormatBGRA, keFormatBGRA, 0},         {22, keFormatGrey, keFormatGrey, 0},
         {23, keFormatBGR, keFormatBGRA, 0},          {253, keFormatGrey, keFormatGrey, 0},
+        // clang-format on
         {254, keFormatBGRA, keFormatBGRA, 2},
     };
     for (const auto& c : cases)
@@ -247,8 +258,11 @@ TEST_F(LayerBlend, PairsWithoutARowBindNothingDirectly)
         int dst;
         int src;
     } cases[] = {
+        // clang-format off
         {3, keFormatGreyA, keFormatGreyA},     {7, keFormatBGR_u16, keFormatBGR_u16},
-        {253, keFormatBGR_u16, keFormatBGR_u16}, {1, keFormatBGRA, keFormatGreyA},
+        // clang-format on
+        {253, keFormatBGR_u16, keFormatBGR_u16},
+        {1, keFormatBGRA, keFormatGreyA},
         {9, keFormatIndex8, keFormatBGRA},
     };
     for (const auto& c : cases)
@@ -318,11 +332,13 @@ TEST_F(LayerBlend, GenericRowChoice)
         RowOpFn colour;
         RowOpFn grey;
     } cases[] = {
+        // clang-format off
         {0, GenericNormalRowColor, GenericNormalRowGrey},   {1, GenericBlendRowColor, GenericBlendRowGrey},
         {3, GenericHclRow, NullRowFn},                       {6, GenericLuminosityRow, NullRowFn},
         {9, DissolveRowColor, DissolveRowGrey},              {14, GenericInPlaceRowColor, GenericInPlaceRowGrey},
         {16, GenericBlendRowColor, GenericBlendRowGrey},     {19, GenericHlsRow, NullRowFn},
         {21, NullRowFn, NullRowFn},                          {254, NullRowFn, NullRowFn},
+        // clang-format on
         {-5, NullRowFn, NullRowFn},
     };
     for (const auto& c : cases)
@@ -367,11 +383,14 @@ TEST_F(LayerBlend, GoldenDigestOverAllModes)
         int dst;
         int src;
     } pairs[] = {
+        // clang-format off
         {keFormatBGRA, keFormatBGRA},         {keFormatBGR, keFormatBGRA},
         {keFormatBGRA, keFormatBGR},          {keFormatGreyA, keFormatGreyA},
         {keFormatGrey, keFormatGreyA},        {keFormatBGRA_u16, keFormatBGRA_u16},
         {keFormatBGR_u16, keFormatBGRA_u16},  {keFormatGreyA_u16, keFormatGreyA_u16},
-        {keFormatGrey_u16, keFormatGreyA_u16}, {keFormatBGRA, keFormatGreyA},
+        // clang-format on
+        {keFormatGrey_u16, keFormatGreyA_u16},
+        {keFormatBGRA, keFormatGreyA},
     };
     CBytes bytes(31);
     uint32_t h = kFnvBasis;

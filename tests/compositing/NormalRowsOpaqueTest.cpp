@@ -37,8 +37,8 @@ uint8_t RefChannel(uint8_t d, uint8_t s, uint32_t sa)
 
 // Runs the row on n pixels at the given offsets (guard bytes follow the
 // destination) and compares with the model; the source must stay unchanged.
-void CheckRow(const SOpaqueRow& row, std::vector<uint8_t> dst, std::vector<uint8_t> src, int n,
-              int dstOffset, int srcOffset)
+void CheckRow(const SOpaqueRow& row, std::vector<uint8_t> dst, std::vector<uint8_t> src, int n, int dstOffset,
+              int srcOffset)
 {
     const int dBytes = row.colours, sBytes = row.colours + 1;
     std::vector<uint8_t> expected = dst;
@@ -57,8 +57,7 @@ void CheckRow(const SOpaqueRow& row, std::vector<uint8_t> dst, std::vector<uint8
     pair.src = {srcFormat, n, src.data() + srcOffset, 0, nullptr, 0, 0, 0, 0};
     row.fn(nullptr, &pair);  // the rows read nothing from their context
     ASSERT_EQ(src, sourceBefore) << row.name;
-    ASSERT_EQ(dst, expected) << row.name << " n " << n << " offsets " << dstOffset << ", "
-                             << srcOffset;
+    ASSERT_EQ(dst, expected) << row.name << " n " << n << " offsets " << dstOffset << ", " << srcOffset;
 }
 }  // namespace
 

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "BlendRowHarness.h"
+#include "BlendRowReference.h"
+#include "BlendTestTables.h"
 #include "compositing/LayerBlend.h"
 #include "compositing/NormalRows.h"
 #include "compositing/RangeWeights.h"
 #include "core/RowBlendRows.h"
 #include "core/RowCopy.h"
 #include "core/RowOpExecutor.h"
-#include "BlendRowHarness.h"
-#include "BlendRowReference.h"
-#include "BlendTestTables.h"
 
 using namespace blendrow;
 
@@ -24,8 +24,8 @@ namespace
 // ---- Reference ------------------------------------------------------------------
 
 // The Normal table rows.
-void RefTableRow(const CRowOpLayerBlend& op, const SFormat& D, uint8_t* dst, const SFormat& S,
-                 const uint8_t* src, int count)
+void RefTableRow(const CRowOpLayerBlend& op, const SFormat& D, uint8_t* dst, const SFormat& S, const uint8_t* src,
+                 int count)
 {
     const bool ranges = RangesInForce(op);
     for (int i = 0; i < count; ++i)
@@ -49,8 +49,8 @@ void RefTableRow(const CRowOpLayerBlend& op, const SFormat& D, uint8_t* dst, con
 }
 
 // The specialised rows without alpha in the destination.
-void RefSpecialRow(const CRowOpLayerBlend& op, bool opaque, const SFormat& D, uint8_t* dst,
-                   const SFormat& S, const uint8_t* src, int count)
+void RefSpecialRow(const CRowOpLayerBlend& op, bool opaque, const SFormat& D, uint8_t* dst, const SFormat& S,
+                   const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -83,8 +83,8 @@ int RefNearest(uint32_t r, uint32_t g, uint32_t b, const uint8_t* palette, int c
     return best;
 }
 
-void RefIndexRow(const CRowOpLayerBlend& op, uint8_t* dst, const uint8_t* src, int count,
-                 const uint8_t* palette, int entries)
+void RefIndexRow(const CRowOpLayerBlend& op, uint8_t* dst, const uint8_t* src, int count, const uint8_t* palette,
+                 int entries)
 {
     const uint32_t o = static_cast<uint32_t>(op.opacity) & 255;
     if (o == 0 || palette == nullptr || entries <= 0)
@@ -113,9 +113,8 @@ enum class ERowKind
     Indexed,
 };
 
-void RunReference(ERowKind kind, const CRowOpLayerBlend& op, const SFormat& D, uint8_t* dst,
-                  const SFormat& S, const uint8_t* src, int count, const uint8_t* palette,
-                  int entries)
+void RunReference(ERowKind kind, const CRowOpLayerBlend& op, const SFormat& D, uint8_t* dst, const SFormat& S,
+                  const uint8_t* src, int count, const uint8_t* palette, int entries)
 {
     switch (kind)
     {
@@ -160,16 +159,14 @@ class NormalRowsTest : public blendtest::BlendTablesTest
 {
 };
 
-const CRowOpTableEntry* const kTables[] = {NormalBlendTable, NormalOpaqueRowTable,
-                                           NormalPartialRowTable};
+const CRowOpTableEntry* const kTables[] = {NormalBlendTable, NormalOpaqueRowTable, NormalPartialRowTable};
 
 // ---- Choice of row ----------------------------------------------------------------
 
 TEST_F(NormalRowsTest, SelectsSpecialisedRowsWithoutRangesAndTableRowsWithThem)
 {
     const RowOpFn copyBGR = LookupRowOpFn(RowCopyTable, keFormatBGR, keFormatBGR, keRowFnPortable);
-    const RowOpFn copyBGR16 =
-        LookupRowOpFn(RowCopyTable, keFormatBGR_u16, keFormatBGR_u16, keRowFnPortable);
+    const RowOpFn copyBGR16 = LookupRowOpFn(RowCopyTable, keFormatBGR_u16, keFormatBGR_u16, keRowFnPortable);
     struct SCase
     {
         int dst, src, opacity, rangesCount;
@@ -214,8 +211,7 @@ TEST_F(NormalRowsTest, SelectsSpecialisedRowsWithoutRangesAndTableRowsWithThem)
         pair.dst.format = c.dst;
         pair.src.format = c.src;
         EXPECT_EQ(SelectNormalBlendRow(&op, &pair, keRowFnAuto), c.expected)
-            << "dst " << c.dst << " src " << c.src << " opacity " << c.opacity << " ranges "
-            << c.rangesCount;
+            << "dst " << c.dst << " src " << c.src << " opacity " << c.opacity << " ranges " << c.rangesCount;
     }
 }
 
@@ -281,13 +277,12 @@ TEST_F(NormalRowsTest, EveryRowMatchesTheReferenceOnAllLengths)
                         FillRow(dst.Data(), D, count, rng);
                     FillRow(src.Data(), S, count, rng);
                     std::vector<uint8_t> expected(dst.Data(), dst.Data() + dst.Bytes());
-                    RunReference(kind, op, D, expected.data(), S, src.Data(), count,
-                                 palette.data(), kPaletteEntries);
-                    RunRow(e->fn, op, e->dstFormat, dst.Data(), e->srcFormat, src.Data(), count,
-                           palette.data(), kPaletteEntries);
+                    RunReference(kind, op, D, expected.data(), S, src.Data(), count, palette.data(), kPaletteEntries);
+                    RunRow(e->fn, op, e->dstFormat, dst.Data(), e->srcFormat, src.Data(), count, palette.data(),
+                           kPaletteEntries);
                     ASSERT_EQ(std::vector<uint8_t>(dst.Data(), dst.Data() + dst.Bytes()), expected)
-                        << "dst " << e->dstFormat << " src " << e->srcFormat << " count " << count
-                        << " opacity " << params.opacity << " ranges " << params.rangesCount;
+                        << "dst " << e->dstFormat << " src " << e->srcFormat << " count " << count << " opacity "
+                        << params.opacity << " ranges " << params.rangesCount;
                     ASSERT_TRUE(dst.GuardsIntact());
                     ASSERT_TRUE(src.GuardsIntact());
                 }
@@ -304,24 +299,46 @@ TEST_F(NormalRowsTest, RangeWeightFunctionsMatchTheReference)
         Weigh fn;
     };
     const SCase cases[] = {
-        {keFormatGreyA, keFormatGreyA, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightGreyAGreyA(d, s, t, f); }},
-        {keFormatGreyA_u16, keFormatGreyA_u16, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightGreyA16GreyA16(reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), t, f); }},
-        {keFormatBGR, keFormatBGRA, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightBGRBGRA(d, s, t, f); }},
-        {keFormatBGR, keFormatBGRA_u16, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightBGRBGRA16(d, reinterpret_cast<const uint16_t*>(s), t, f); }},
-        {keFormatBGRA, keFormatBGRA, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightBGRABGRA(d, s, t, f); }},
-        {keFormatBGR_u16, keFormatBGRA_u16, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightBGR16BGRA16(reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), t, f); }},
-        {keFormatBGRA_u16, keFormatBGRA, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightBGRA16BGRA(reinterpret_cast<const uint16_t*>(d), s, t, f); }},
-        {keFormatBGRA_u16, keFormatBGRA_u16, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightBGRA16BGRA16(reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), t, f); }},
-        {keFormatGrey_u16, keFormatGreyA_u16, [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
-             return RangeWeightGrey16GreyA16(reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), t, f); }},
+        {keFormatGreyA, keFormatGreyA,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightGreyAGreyA(d, s, t, f);
+         }},
+        {keFormatGreyA_u16, keFormatGreyA_u16,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightGreyA16GreyA16(reinterpret_cast<const uint16_t*>(d),
+                                              reinterpret_cast<const uint16_t*>(s), t, f);
+         }},
+        {keFormatBGR, keFormatBGRA,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightBGRBGRA(d, s, t, f);
+         }},
+        {keFormatBGR, keFormatBGRA_u16,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightBGRBGRA16(d, reinterpret_cast<const uint16_t*>(s), t, f);
+         }},
+        {keFormatBGRA, keFormatBGRA,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightBGRABGRA(d, s, t, f);
+         }},
+        {keFormatBGR_u16, keFormatBGRA_u16,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightBGR16BGRA16(reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s),
+                                           t, f);
+         }},
+        {keFormatBGRA_u16, keFormatBGRA,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightBGRA16BGRA(reinterpret_cast<const uint16_t*>(d), s, t, f);
+         }},
+        {keFormatBGRA_u16, keFormatBGRA_u16,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightBGRA16BGRA16(reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s),
+                                            t, f);
+         }},
+        {keFormatGrey_u16, keFormatGreyA_u16,
+         [](const uint8_t* d, const uint8_t* s, const BlendRangeTable* t, uint32_t f) {
+             return RangeWeightGrey16GreyA16(reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s),
+                                             t, f);
+         }},
     };
     CTestRng rng(99);
     for (const SCase& c : cases)
@@ -422,19 +439,15 @@ TEST_F(NormalRowsTest, IndexedRowLeavesRowsWithoutPaletteOrOpacity)
         int entries;
     };
     const SCase cases[] = {
-        {0, palette.data(), 4},
-        {256, palette.data(), 4},  // low byte 0
-        {255, nullptr, 4},
-        {255, palette.data(), 0},
-        {255, palette.data(), -3},
+        {0, palette.data(), 4}, {256, palette.data(), 4},  // low byte 0
+        {255, nullptr, 4},      {255, palette.data(), 0}, {255, palette.data(), -3},
     };
     for (const SCase& c : cases)
     {
         CRowOpLayerBlend op(keBlendModeNormal);
         op.opacity = c.opacity;
         uint8_t dst[] = {1, 2};
-        RunRow(NormalRowIndex8BGRA, op, keFormatIndex8, dst, keFormatBGRA, src, 2, c.palette,
-               c.entries);
+        RunRow(NormalRowIndex8BGRA, op, keFormatIndex8, dst, keFormatBGRA, src, 2, c.palette, c.entries);
         EXPECT_EQ(dst[0], 1);
         EXPECT_EQ(dst[1], 2);
     }
@@ -449,8 +462,7 @@ TEST_F(NormalRowsTest, IndexedRowMapsARepeatedColourToOneIndex)
     std::vector<uint8_t> src;
     for (int i = 0; i < 20; ++i)
         src.insert(src.end(), {255, 255, 255, 128});
-    RunRow(NormalRowIndex8BGRA, op, keFormatIndex8, dst.data(), keFormatBGRA, src.data(), 20,
-           palette, 4);
+    RunRow(NormalRowIndex8BGRA, op, keFormatIndex8, dst.data(), keFormatBGRA, src.data(), 20, palette, 4);
     for (uint8_t index : dst)
         EXPECT_EQ(index, 3);
 }
@@ -473,26 +485,11 @@ TEST_F(NormalRowsTest, IndexedRowReadsAnIndexPastThePaletteAsBlack)
 TEST_F(NormalRowsTest, SeededDigestsPerRow)
 {
     CGoldenDigests goldens({
-        {{0, 6, 6}, 0x28ea4808u},
-        {{0, 11, 11}, 0x4e42b4a3u},
-        {{0, 7, 7}, 0x405e67d0u},
-        {{0, 7, 8}, 0xf7d82360u},
-        {{0, 7, 13}, 0x17575f56u},
-        {{0, 8, 8}, 0x23b920fau},
-        {{0, 12, 12}, 0x94e2d018u},
-        {{0, 12, 13}, 0x8bd9ed86u},
-        {{0, 13, 8}, 0xf5e38f7u},
-        {{0, 13, 13}, 0x57dc1d07u},
-        {{1, 3, 8}, 0x95160a3cu},
-        {{1, 7, 8}, 0xc6c067a1u},
-        {{1, 12, 13}, 0xf93ef36u},
-        {{1, 5, 6}, 0x86a6a505u},
-        {{1, 10, 11}, 0x1f02b7ccu},
-        {{2, 3, 8}, 0x95160a3cu},
-        {{2, 7, 8}, 0x9c77d281u},
-        {{2, 12, 13}, 0x7326505eu},
-        {{2, 5, 6}, 0xd0f0bea5u},
-        {{2, 10, 11}, 0x202715dfu},
+        {{0, 6, 6}, 0x28ea4808u},  {{0, 11, 11}, 0x4e42b4a3u}, {{0, 7, 7}, 0x405e67d0u},   {{0, 7, 8}, 0xf7d82360u},
+        {{0, 7, 13}, 0x17575f56u}, {{0, 8, 8}, 0x23b920fau},   {{0, 12, 12}, 0x94e2d018u}, {{0, 12, 13}, 0x8bd9ed86u},
+        {{0, 13, 8}, 0xf5e38f7u},  {{0, 13, 13}, 0x57dc1d07u}, {{1, 3, 8}, 0x95160a3cu},   {{1, 7, 8}, 0xc6c067a1u},
+        {{1, 12, 13}, 0xf93ef36u}, {{1, 5, 6}, 0x86a6a505u},   {{1, 10, 11}, 0x1f02b7ccu}, {{2, 3, 8}, 0x95160a3cu},
+        {{2, 7, 8}, 0x9c77d281u},  {{2, 12, 13}, 0x7326505eu}, {{2, 5, 6}, 0xd0f0bea5u},   {{2, 10, 11}, 0x202715dfu},
     });
     for (int t = 0; t < 3; ++t)
         for (const CRowOpTableEntry* e = kTables[t]; e->fn != nullptr; ++e)
@@ -514,8 +511,8 @@ TEST_F(NormalRowsTest, SeededDigestsPerRow)
                 else
                     FillRow(dst.data(), D, 64, rng);
                 FillRow(src.data(), S, 64, rng);
-                RunRow(e->fn, op, e->dstFormat, dst.data(), e->srcFormat, src.data(), 64,
-                       palette.data(), kPaletteEntries);
+                RunRow(e->fn, op, e->dstFormat, dst.data(), e->srcFormat, src.data(), 64, palette.data(),
+                       kPaletteEntries);
                 h = Digest(h, dst.data(), static_cast<int>(dst.size()));
             }
             goldens.Check({t, e->dstFormat, e->srcFormat}, h);

@@ -9,8 +9,8 @@
 #include "BlendRowHarness.h"
 #include "BlendTestTables.h"
 #include "compositing/LayerBlend.h"
-#include "core/RowOpExecutor.h"
 #include "compositing/SpecialModeRows.h"
+#include "core/RowOpExecutor.h"
 
 using namespace blendrow;
 using blendtest::Mt;
@@ -77,8 +77,8 @@ uint32_t U(uint32_t da)
 
 // The generic rows' blend-range weight: luma (30 R + 59 G + 11 B) / 100 and
 // multiply-table products.
-uint32_t RefRangeWeight(const uint32_t* s, const uint32_t* d, bool colour, uint32_t sa,
-                        uint32_t da, const BlendRangeTable& t, uint32_t opacity)
+uint32_t RefRangeWeight(const uint32_t* s, const uint32_t* d, bool colour, uint32_t sa, uint32_t da,
+                        const BlendRangeTable& t, uint32_t opacity)
 {
     uint32_t w = 255;
     if (colour)
@@ -90,8 +90,7 @@ uint32_t RefRangeWeight(const uint32_t* s, const uint32_t* d, bool colour, uint3
         if (sa != 0)
             w = Mt(Mt(Mt(w * t.layerRed[s[2]]) * t.layerGreen[s[1]]) * t.layerBlue[s[0]]);
         if (da != 0)
-            w = Mt(Mt(Mt(w * t.underlyingRed[d[2]]) * t.underlyingGreen[d[1]]) *
-                   t.underlyingBlue[d[0]]);
+            w = Mt(Mt(Mt(w * t.underlyingRed[d[2]]) * t.underlyingGreen[d[1]]) * t.underlyingBlue[d[0]]);
     }
     else
     {
@@ -103,8 +102,8 @@ uint32_t RefRangeWeight(const uint32_t* s, const uint32_t* d, bool colour, uint3
     return Mt(w * opacity);
 }
 
-void RefRow(EKind kind, int mode, const CRowOpLayerBlend& op, const SFormat& D, uint8_t* dst,
-            const SFormat& S, const uint8_t* src, int count)
+void RefRow(EKind kind, int mode, const CRowOpLayerBlend& op, const SFormat& D, uint8_t* dst, const SFormat& S,
+            const uint8_t* src, int count)
 {
     const bool colour = D.colours == 3;
     const uint8_t* curve = GetToneCurve(mode, op.toneRange);
@@ -203,8 +202,8 @@ class SpecialModeRowsTest : public blendtest::BlendTablesTest
 
 // Blends one 8-bit pixel through the mode's getter; returns the destination.
 std::vector<uint8_t> BlendPixel(int mode, int dstFormat, std::vector<uint8_t> dst, int srcFormat,
-                                const std::vector<uint8_t>& src, int toneRange = 0,
-                                bool keepDestAlpha = false, int opacity = 255)
+                                const std::vector<uint8_t>& src, int toneRange = 0, bool keepDestAlpha = false,
+                                int opacity = 255)
 {
     CRowOpLayerBlend op(mode);
     op.toneRange = toneRange;
@@ -236,9 +235,12 @@ TEST_F(SpecialModeRowsTest, GettersServeLikeEightBitPairsOnly)
         for (int d : kColourFormats)
             for (int s : kColourFormats)
                 EXPECT_EQ(GetterFor(k, d, s, k.toneRange), k.colour) << d << " " << s;
-        const int missing[][2] = {{keFormatBGR_u16, keFormatBGR_u16}, {keFormatGreyA, keFormatBGRA},
+        const int missing[][2] = {{keFormatBGR_u16, keFormatBGR_u16},
+                                  {keFormatGreyA, keFormatBGRA},
+                                  // clang-format off
                                   {keFormatBGRA, keFormatGrey},       {keFormatBGRxA, keFormatBGRxA},
                                   {keFormatIndex8, keFormatBGRA},     {keFormatGrey_u16, keFormatGrey}};
+        // clang-format on
         for (const auto& pair : missing)
             EXPECT_EQ(GetterFor(k, pair[0], pair[1], k.toneRange), NullRowFn);
     }
@@ -317,11 +319,10 @@ TEST_F(SpecialModeRowsTest, EveryRowMatchesTheReferenceOnAllPairsAndLengths)
                             std::vector<uint8_t> expected(dst.Data(), dst.Data() + dst.Bytes());
                             RefRow(k.kind, k.mode, op, D, expected.data(), S, src.Data(), count);
                             RunRow(fn, op, dstFormat, dst.Data(), srcFormat, src.Data(), count);
-                            ASSERT_EQ(std::vector<uint8_t>(dst.Data(), dst.Data() + dst.Bytes()),
-                                      expected)
-                                << "mode " << k.mode << " tone range " << op.toneRange << " dst "
-                                << dstFormat << " src " << srcFormat << " count " << count
-                                << " opacity " << params.opacity << " ranges " << params.rangesCount;
+                            ASSERT_EQ(std::vector<uint8_t>(dst.Data(), dst.Data() + dst.Bytes()), expected)
+                                << "mode " << k.mode << " tone range " << op.toneRange << " dst " << dstFormat
+                                << " src " << srcFormat << " count " << count << " opacity " << params.opacity
+                                << " ranges " << params.rangesCount;
                             ASSERT_TRUE(dst.GuardsIntact());
                             ASSERT_TRUE(src.GuardsIntact());
                         }
@@ -338,22 +339,43 @@ TEST_F(SpecialModeRowsTest, ToneCurvesAsTables)
     };
     const SPoint points[] = {
         // B2, the first and last entry of each row of its table.
-        {keBlendModeToneB, 2, 0, 0}, {keBlendModeToneB, 2, 31, 20}, {keBlendModeToneB, 2, 32, 21},
-        {keBlendModeToneB, 2, 63, 45}, {keBlendModeToneB, 2, 96, 72}, {keBlendModeToneB, 2, 128, 103},
-        {keBlendModeToneB, 2, 159, 135}, {keBlendModeToneB, 2, 192, 174}, {keBlendModeToneB, 2, 224, 213},
+        {keBlendModeToneB, 2, 0, 0},
+        {keBlendModeToneB, 2, 31, 20},
+        {keBlendModeToneB, 2, 32, 21},
+        {keBlendModeToneB, 2, 63, 45},
+        {keBlendModeToneB, 2, 96, 72},
+        {keBlendModeToneB, 2, 128, 103},
+        {keBlendModeToneB, 2, 159, 135},
+        {keBlendModeToneB, 2, 192, 174},
+        {keBlendModeToneB, 2, 224, 213},
         {keBlendModeToneB, 2, 255, 255},
         // B3.
-        {keBlendModeToneB, 3, 31, 25}, {keBlendModeToneB, 3, 64, 51}, {keBlendModeToneB, 3, 127, 102},
-        {keBlendModeToneB, 3, 160, 129}, {keBlendModeToneB, 3, 223, 179}, {keBlendModeToneB, 3, 255, 205},
+        {keBlendModeToneB, 3, 31, 25},
+        {keBlendModeToneB, 3, 64, 51},
+        {keBlendModeToneB, 3, 127, 102},
+        {keBlendModeToneB, 3, 160, 129},
+        {keBlendModeToneB, 3, 223, 179},
+        {keBlendModeToneB, 3, 255, 205},
         // A2 (its entry at 103 is 126).
-        {keBlendModeToneA, 2, 1, 2}, {keBlendModeToneA, 2, 32, 54}, {keBlendModeToneA, 2, 95, 119},
-        {keBlendModeToneA, 2, 103, 126}, {keBlendModeToneA, 2, 128, 149}, {keBlendModeToneA, 2, 191, 203},
-        {keBlendModeToneA, 2, 192, 203}, {keBlendModeToneA, 2, 254, 254}, {keBlendModeToneA, 2, 255, 255},
+        {keBlendModeToneA, 2, 1, 2},
+        {keBlendModeToneA, 2, 32, 54},
+        {keBlendModeToneA, 2, 95, 119},
+        {keBlendModeToneA, 2, 103, 126},
+        {keBlendModeToneA, 2, 128, 149},
+        {keBlendModeToneA, 2, 191, 203},
+        {keBlendModeToneA, 2, 192, 203},
+        {keBlendModeToneA, 2, 254, 254},
+        {keBlendModeToneA, 2, 255, 255},
         // ToneA with 3: 255 - B3(255 - x).
-        {keBlendModeToneA, 3, 0, 50}, {keBlendModeToneA, 3, 255, 255},
+        {keBlendModeToneA, 3, 0, 50},
+        {keBlendModeToneA, 3, 255, 255},
         // The A3 curve and its mirror for every other value.
-        {keBlendModeToneA, 1, 0, 0}, {keBlendModeToneA, 1, 205, 254}, {keBlendModeToneA, 1, 206, 255},
-        {keBlendModeToneA, -9, 255, 255}, {keBlendModeToneB, 1, 49, 0}, {keBlendModeToneB, 1, 50, 1},
+        {keBlendModeToneA, 1, 0, 0},
+        {keBlendModeToneA, 1, 205, 254},
+        {keBlendModeToneA, 1, 206, 255},
+        {keBlendModeToneA, -9, 255, 255},
+        {keBlendModeToneB, 1, 49, 0},
+        {keBlendModeToneB, 1, 50, 1},
         {keBlendModeToneB, 7, 255, 255},
     };
     for (const SPoint& p : points)
@@ -413,10 +435,8 @@ TEST_F(SpecialModeRowsTest, WorkedPixels)
         {keBlendModeAdd, 0, keFormatBGRA, keFormatBGRA, {10, 20, 30, 0}, {1, 2, 3, 200}, {0, 0, 0, 0}, false},
         // Behind: an opaque destination stays; a transparent one takes the
         // source colour and alpha f, also with keepDestAlpha.
-        {keBlendModeBehind, 0, keFormatBGRA, keFormatBGRA, {10, 20, 30, 255}, {1, 2, 3, 200},
-         {10, 20, 30, 255}, false},
-        {keBlendModeBehind, 0, keFormatBGRA, keFormatBGRA, {10, 20, 30, 0}, {1, 2, 3, 200},
-         {1, 2, 3, 200}, true},
+        {keBlendModeBehind, 0, keFormatBGRA, keFormatBGRA, {10, 20, 30, 255}, {1, 2, 3, 200}, {10, 20, 30, 255}, false},
+        {keBlendModeBehind, 0, keFormatBGRA, keFormatBGRA, {10, 20, 30, 0}, {1, 2, 3, 200}, {1, 2, 3, 200}, true},
         {keBlendModeBehind, 0, keFormatGreyA, keFormatGrey, {0, 0}, {77}, {77, 255}, true},
         // Tone levels over an opaque 100.
         {keBlendModeToneA, 0, keFormatGrey, keFormatGreyA, {100}, {0, 255}, {151}, false},
@@ -430,12 +450,10 @@ TEST_F(SpecialModeRowsTest, WorkedPixels)
         // Tone curves.
         {keBlendModeToneB, 1, keFormatGrey, keFormatGreyA, {40}, {9, 255}, {0}, false},
         {keBlendModeToneB, 1, keFormatGrey, keFormatGreyA, {255}, {9, 255}, {255}, false},
-        {keBlendModeToneB, 3, keFormatBGR, keFormatBGRA, {255, 255, 255}, {1, 2, 3, 255},
-         {205, 205, 205}, false},
+        {keBlendModeToneB, 3, keFormatBGR, keFormatBGRA, {255, 255, 255}, {1, 2, 3, 255}, {205, 205, 205}, false},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(BlendPixel(c.mode, c.dstFormat, c.dst, c.srcFormat, c.src, c.toneRange, c.keepDestAlpha),
-                  c.expected)
+        EXPECT_EQ(BlendPixel(c.mode, c.dstFormat, c.dst, c.srcFormat, c.src, c.toneRange, c.keepDestAlpha), c.expected)
             << "mode " << c.mode << " range " << c.toneRange;
 }
 
@@ -553,8 +571,7 @@ TEST_F(SpecialModeRowsTest, SeededDigestsPerRow)
                             std::vector<uint8_t> src(static_cast<size_t>(48 * S.PixelBytes()));
                             FillRow(dst.data(), D, 48, rng);
                             FillRow(src.data(), S, 48, rng);
-                            RunRow(colour ? k.colour : k.grey, op, dstFormat, dst.data(), srcFormat,
-                                   src.data(), 48);
+                            RunRow(colour ? k.colour : k.grey, op, dstFormat, dst.data(), srcFormat, src.data(), 48);
                             h = Digest(h, dst.data(), static_cast<int>(dst.size()));
                         }
             goldens.Check({k.mode, k.toneRange, colour ? 1 : 0}, h);

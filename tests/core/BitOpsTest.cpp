@@ -37,8 +37,8 @@ TEST(BitOpsTest, SetAndClearBitsMatchBitByBitReference)
         std::vector<uint8_t> expected = row;
         for (int i = 0; i < count; ++i)
             RefPutBit(expected, position + i, set ? 1 : 0);
-        const int result = set ? SetBits(row.data(), position, needed, count)
-                               : ClearBits(row.data(), position, needed, count);
+        const int result =
+            set ? SetBits(row.data(), position, needed, count) : ClearBits(row.data(), position, needed, count);
         EXPECT_EQ(result, 0);
         ASSERT_EQ(row, expected) << "position " << position << " count " << count;
     }
@@ -74,8 +74,7 @@ TEST(BitOpsTest, CopyBitsMatchesBitByBitReference)
         std::vector<uint8_t> expected = dst;
         for (int i = 0; i < count; ++i)
             RefPutBit(expected, dstBit + i, RefGetBit(src, srcBit + i));
-        CopyBits(dst.empty() ? nullptr : dst.data(), dstBit, src.empty() ? nullptr : src.data(),
-                 srcBit, count);
+        CopyBits(dst.empty() ? nullptr : dst.data(), dstBit, src.empty() ? nullptr : src.data(), srcBit, count);
         ASSERT_EQ(dst, expected) << "dst " << dstBit << " src " << srcBit << " count " << count;
     }
 }
@@ -109,13 +108,13 @@ TEST(BitOpsTest, SplitAlignedRunCases)
         int head, body, tail;
     };
     const Case cases[] = {
-        {0, 100, 8, 24, 0, 96, 4},   // aligned start
-        {5, 100, 8, 24, 3, 96, 1},   // head up to the boundary
-        {5, 2, 8, 24, 2, 0, 0},      // run ends before the boundary
-        {13, 30, 8, 3, 3, 27, 0},    // phase beyond one alignment
-        {1, 0, 8, 24, 0, 0, 0},      // nothing to split
-        {3, 10, 0, 4, 0, 8, 2},      // no alignment: no head
-        {3, 10, 8, 0, 5, 0, 5},      // no unit: no body
+        {0, 100, 8, 24, 0, 96, 4},  // aligned start
+        {5, 100, 8, 24, 3, 96, 1},  // head up to the boundary
+        {5, 2, 8, 24, 2, 0, 0},     // run ends before the boundary
+        {13, 30, 8, 3, 3, 27, 0},   // phase beyond one alignment
+        {1, 0, 8, 24, 0, 0, 0},     // nothing to split
+        {3, 10, 0, 4, 0, 8, 2},     // no alignment: no head
+        {3, 10, 8, 0, 5, 0, 5},     // no unit: no body
         {0xFFFFFFFFu, 50, 8, 24, 1, 48, 1},
     };
     for (const Case& c : cases)

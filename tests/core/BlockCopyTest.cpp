@@ -52,8 +52,8 @@ struct CArena
 // Copies rows x bytes with the routine between arenas at the given byte
 // offsets and strides (negative strides start at the last row) and checks
 // every copied byte against the source and every other byte for the guard.
-void CheckCopy(const CRoutine& routine, size_t bytes, int rows, size_t dstOffset, size_t srcOffset,
-               ptrdiff_t dstStride, ptrdiff_t srcStride, std::mt19937& rng)
+void CheckCopy(const CRoutine& routine, size_t bytes, int rows, size_t dstOffset, size_t srcOffset, ptrdiff_t dstStride,
+               ptrdiff_t srcStride, std::mt19937& rng)
 {
     const size_t dstSpan = static_cast<size_t>(rows) * static_cast<size_t>(std::abs(dstStride)) + 64;
     const size_t srcSpan = static_cast<size_t>(rows) * static_cast<size_t>(std::abs(srcStride)) + 64;
@@ -70,8 +70,8 @@ void CheckCopy(const CRoutine& routine, size_t bytes, int rows, size_t dstOffset
     for (int r = 0; r < rows; ++r)
         std::memcpy(expected.data() + shift + (d0 - dst.base) + r * dstStride, s0 + r * srcStride, bytes);
     ASSERT_EQ(0, std::memcmp(expected.data(), dst.storage.data(), expected.size()))
-        << routine.name << " bytes " << bytes << " rows " << rows << " offsets " << dstOffset << "/"
-        << srcOffset << " strides " << dstStride << "/" << srcStride;
+        << routine.name << " bytes " << bytes << " rows " << rows << " offsets " << dstOffset << "/" << srcOffset
+        << " strides " << dstStride << "/" << srcStride;
 }
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -107,7 +107,8 @@ TEST(BlockCopyTest, EveryRoutineMatchesMemcpyOverWidthsAndOffsets)
             const size_t step = routine.aligned ? 16 : 1;
             const size_t dstOffset = routine.aligned ? 16 * (w % 3) : w % 17;
             const size_t srcOffset = routine.aligned ? 16 * (w % 2) : (w * 7) % 19;
-            const ptrdiff_t stride = static_cast<ptrdiff_t>((w + 2 * step + 15) / 16 * 16 + (routine.aligned ? 0 : w % 5));
+            const ptrdiff_t stride =
+                static_cast<ptrdiff_t>((w + 2 * step + 15) / 16 * 16 + (routine.aligned ? 0 : w % 5));
             CheckCopy(routine, w, 3, dstOffset, srcOffset, stride, stride + 16, rng);
             CheckCopy(routine, w, 2, dstOffset, srcOffset, -stride, stride, rng);
         }
@@ -135,8 +136,8 @@ TEST(BlockCopyTest, UnalignedRoutinesCoverEveryDestinationPhase)
 TEST(BlockCopyTest, ChooserFollowsRowSizeAlignmentTotalAndProcessor)
 {
     alignas(16) static uint8_t buffer[64];
-    uint8_t* a = buffer;       // aligned
-    uint8_t* u = buffer + 4;   // not aligned
+    uint8_t* a = buffer;      // aligned
+    uint8_t* u = buffer + 4;  // not aligned
     const CCpuFeatures none = {0, 0}, mmx = {1, 0}, sse = {1, 1};
     struct CCase
     {
@@ -151,12 +152,12 @@ TEST(BlockCopyTest, ChooserFollowsRowSizeAlignmentTotalAndProcessor)
         {15, a, -384, 15, sse, BlockCopyPlain},
         {16, a, -384, 16, none, BlockCopyPlain},
         {64, u, 64, 64, mmx, BlockCopyMmx},
-        {384, a, -384, 384 * 341, sse, BlockCopySseAligned},          // 0x1FF80: not above the limit
+        {384, a, -384, 384 * 341, sse, BlockCopySseAligned},  // 0x1FF80: not above the limit
         {384, a, -384, 0x20000, sse, BlockCopySseAlignedStream},
         {384, u, -384, 0x1FFFF, sse, BlockCopySseUnaligned},
         {384, u, -384, 0x20000, sse, BlockCopySseUnalignedStream},
-        {388, a, -388, 388, sse, BlockCopySseUnaligned},              // stride and size off 16
-        {384, a, -392, 0x40000, sse, BlockCopySseUnalignedStream},    // stride off 16
+        {388, a, -388, 388, sse, BlockCopySseUnaligned},            // stride and size off 16
+        {384, a, -392, 0x40000, sse, BlockCopySseUnalignedStream},  // stride off 16
     };
     for (const CCase& c : cases)
         EXPECT_EQ(c.expected, ChooseBlockCopy(c.bytes, c.dst, c.stride, a, -384, c.total, c.cpu))

@@ -8,7 +8,8 @@
 #include <ostream>
 #include <random>
 
-namespace {
+namespace
+{
 
 struct Hls
 {
@@ -35,16 +36,14 @@ int RoundHalfUp(double x, bool& both)
 
 TEST(ColorModelsTest, RgbToHlsKnownColors)
 {
-    struct Case { int r, g, b, hue, saturation, lightness; };
+    struct Case
+    {
+        int r, g, b, hue, saturation, lightness;
+    };
     const Case cases[] = {
-        {255, 0, 0, 0, 255, 128},
-        {0, 255, 0, 85, 255, 128},
-        {0, 0, 255, 171, 255, 128},
-        {255, 0, 10, 254, 255, 128},
-        {255, 0, 1, 0, 255, 127},  // hue quotient 256 wraps to 0
-        {200, 200, 200, 0, 0, 200},
-        {0, 0, 0, 0, 0, 0},
-        {255, 255, 255, 0, 0, 255},
+        {255, 0, 0, 0, 255, 128},    {0, 255, 0, 85, 255, 128}, {0, 0, 255, 171, 255, 128},
+        {255, 0, 10, 254, 255, 128}, {255, 0, 1, 0, 255, 127},  // hue quotient 256 wraps to 0
+        {200, 200, 200, 0, 0, 200},  {0, 0, 0, 0, 0, 0},        {255, 255, 255, 0, 0, 255},
     };
     for (const Case& c : cases)
     {
@@ -92,8 +91,8 @@ TEST(ColorModelsTest, RgbToHlsMatchesFloatingHexconeEverywhere)
                 ASSERT_TRUE(hueDiff == 0 || (hueEither && hueDiff == 1))
                     << r << "," << g << "," << b << " hue " << got.hue << " reference " << hue;
 
-                const double s = (hi + lo < 255) ? static_cast<double>(d) / (hi + lo)
-                                                 : static_cast<double>(d) / (510 - hi - lo);
+                const double s =
+                    (hi + lo < 255) ? static_cast<double>(d) / (hi + lo) : static_cast<double>(d) / (510 - hi - lo);
                 bool satEither;
                 const int sat = std::min(255, RoundHalfUp(256.0 * s, satEither));
                 const int satDiff = got.saturation - sat;
@@ -103,7 +102,6 @@ TEST(ColorModelsTest, RgbToHlsMatchesFloatingHexconeEverywhere)
         }
     }
 }
-
 
 // Every 13th colour of the cube: all values of each channel, 1.3M colours.
 template <class F>
@@ -184,7 +182,11 @@ Triple Hcl(int r, int g, int b)
 
 TEST(ColorModelsTest, TwelveBitModelsKnownColors)
 {
-    struct Case { int r, g, b; Triple hls, hcl; };
+    struct Case
+    {
+        int r, g, b;
+        Triple hls, hcl;
+    };
     const Case cases[] = {
         {255, 0, 0, {0, 4080, 2040}, {0, 4080, 1224}},
         {0, 255, 0, {1365, 4080, 2040}, {1360, 4080, 2407}},
@@ -212,7 +214,11 @@ TEST(ColorModelsTest, TwelveBitModelsKnownColors)
 
 TEST(ColorModelsTest, TwelveBitInverseKnownValues)
 {
-    struct Case { int hue, x, y; Rgb rgb; };
+    struct Case
+    {
+        int hue, x, y;
+        Rgb rgb;
+    };
     const Case hls[] = {
         {0, 4080, 2040, {255, 0, 0}},
         {1360, 4080, 2040, {0, 255, 0}},
@@ -236,10 +242,10 @@ TEST(ColorModelsTest, TwelveBitInverseKnownValues)
         {0, 4080, 1224, {255, 0, 0}},
         {1360, 4080, 2407, {0, 255, 0}},
         {2720, 4080, 448, {0, 0, 255}},
-        {0, 4080, 0, {0, 0, 0}},         // below the chroma colour's luma: scaled
-        {0, 4080, 4080, {255, 255, 255}}, // above it, brought down from 6936
+        {0, 4080, 0, {0, 0, 0}},           // below the chroma colour's luma: scaled
+        {0, 4080, 4080, {255, 255, 255}},  // above it, brought down from 6936
         {0, 2040, 612, {128, 0, 0}},
-        {4080, 4080, 2040, {128, 128, 128}}, // sextant 6: no chroma colour
+        {4080, 4080, 2040, {128, 128, 128}},  // sextant 6: no chroma colour
         // Outside the scale: chroma and luma clamped.
         {0, 9000, 1224, {255, 0, 0}},
         {0, 4080, 9000, {255, 255, 255}},
@@ -276,8 +282,8 @@ TEST(ColorModelsTest, RgbToHls12MatchesFloatingHexcone)
         ASSERT_TRUE(got.a == hue || (hueEither && got.a == hueAlt))
             << r << "," << g << "," << b << " hue " << got.a << " reference " << hue;
 
-        const double s = hi + lo < 4096 ? static_cast<double>(d) / (hi + lo)
-                                        : static_cast<double>(d) / (8160 - hi - lo);
+        const double s =
+            hi + lo < 4096 ? static_cast<double>(d) / (hi + lo) : static_cast<double>(d) / (8160 - hi - lo);
         bool satEither;
         const int sat = std::min(4080, RoundHalfUp(4096.0 * s, satEither));
         ASSERT_TRUE(got.b == sat || (satEither && got.b == sat - 1))

@@ -8,7 +8,8 @@
 
 #include "core/ColorModels.h"
 
-namespace {
+namespace
+{
 
 // A palette entry: the bytes blue, green, red, 0 in memory.
 uint32_t Entry(uint8_t r, uint8_t g, uint8_t b)
@@ -168,7 +169,10 @@ TEST_F(ColorRefTest, GetterShapes)
 
 TEST_F(ColorRefTest, GreyOfPrimaries)
 {
-    struct Case { int r, g, b, grey; };
+    struct Case
+    {
+        int r, g, b, grey;
+    };
     for (const Case& k : {Case{255, 0, 0, 76}, Case{0, 255, 0, 150}, Case{0, 0, 255, 27}, Case{255, 255, 255, 255}})
     {
         uint8_t grey = 0, alpha = 0;
@@ -189,12 +193,17 @@ TEST_F(ColorRefTest, UnknownColorFailsEveryGetter)
     uint32_t w;
     auto fresh = [&] {
         std::memset(b, 0xEE, sizeof b);
-        for (int& v : n) v = -77;
+        for (int& v : n)
+            v = -77;
         w = 0xDEADBEEF;
     };
     auto untouched = [&] {
-        for (uint8_t v : b) if (v != 0xEE) return false;
-        for (int v : n) if (v != -77) return false;
+        for (uint8_t v : b)
+            if (v != 0xEE)
+                return false;
+        for (int v : n)
+            if (v != -77)
+                return false;
         return w == 0xDEADBEEF;
     };
     using Getter = std::function<CJResult()>;

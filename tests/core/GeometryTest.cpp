@@ -12,8 +12,8 @@ namespace
 constexpr double kPi = 3.14159265358979323846;
 constexpr CMatrix3x3 kIdentityM = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
-CMatrix3x3 Make(double m00, double m01, double m02, double m10, double m11, double m12,
-                double m20, double m21, double m22)
+CMatrix3x3 Make(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21,
+                double m22)
 {
     return CMatrix3x3{{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}}};
 }
@@ -90,8 +90,8 @@ CMatrix3x3 SquareToQuad(const CDoublePoint q[4])
     const double det = dx1 * dy2 - dx2 * dy1;
     const double g = (dx3 * dy2 - dx2 * dy3) / det;
     const double h = (dx1 * dy3 - dx3 * dy1) / det;
-    return Make(q[1].x - q[0].x + g * q[1].x, q[3].x - q[0].x + h * q[3].x, q[0].x,
-                q[1].y - q[0].y + g * q[1].y, q[3].y - q[0].y + h * q[3].y, q[0].y, g, h, 1.0);
+    return Make(q[1].x - q[0].x + g * q[1].x, q[3].x - q[0].x + h * q[3].x, q[0].x, q[1].y - q[0].y + g * q[1].y,
+                q[3].y - q[0].y + h * q[3].y, q[0].y, g, h, 1.0);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ TEST(MatrixTest, InvertMatchesReferenceOnRandomMatrices)
 TEST(MatrixTest, InvertRefusesSingularAndLeavesOutput)
 {
     const CMatrix3x3 sentinel = Make(9, 9, 9, 9, 9, 9, 9, 9, 9);
-    const CMatrix3x3 singular = Make(1, 2, 3, 2, 4, 6, 0, 1, 1);  // row 1 = 2 x row 0
+    const CMatrix3x3 singular = Make(1, 2, 3, 2, 4, 6, 0, 1, 1);          // row 1 = 2 x row 0
     const CMatrix3x3 tiny = Make(1e-11, 0, 0, 0, 1e-11, 0, 0, 0, 1e-11);  // det 1e-33
     for (const CMatrix3x3& m : {singular, tiny})
     {
@@ -184,8 +184,8 @@ TEST(MatrixTest, CofactorsTransposeAndDeterminant)
     MatrixCofactors(&m, &c);
     // Expansion along any row with its cofactors gives the determinant.
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(m.m[i][0] * c.m[i][0] + m.m[i][1] * c.m[i][1] + m.m[i][2] * c.m[i][2],
-                    MatrixDeterminant(&m), 1e-12);
+        EXPECT_NEAR(m.m[i][0] * c.m[i][0] + m.m[i][1] * c.m[i][1] + m.m[i][2] * c.m[i][2], MatrixDeterminant(&m),
+                    1e-12);
     EXPECT_DOUBLE_EQ(c.m[0][1], -(0 * -2 - 5 * 1));
     MatrixTranspose(&m, &t);
     for (int i = 0; i < 3; ++i)
@@ -576,8 +576,8 @@ TEST(RectTest, IntegerScalingHelpers)
         run(c, r, true);
     }
     const Case mulDiv[] = {
-        {"MulDiv 2/3 rounds", {1, 2, 4, 5}, {1, 1, 3, 3}, true},    // 0.67, 1.33, 2.67, 3.33
-        {"MulDiv halves away", {1, -1, 3, -3}, {1, -1, 2, -2}, true}, // 0.5, -0.5, 1.5, -1.5
+        {"MulDiv 2/3 rounds", {1, 2, 4, 5}, {1, 1, 3, 3}, true},       // 0.67, 1.33, 2.67, 3.33
+        {"MulDiv halves away", {1, -1, 3, -3}, {1, -1, 2, -2}, true},  // 0.5, -0.5, 1.5, -1.5
         {"MulDiv negative denominator", {2, 4, 6, 8}, {-1, -2, -3, -4}, true},
         {"MulDiv by zero", {1, 2, 3, 4}, {1, 2, 3, 4}, false},
         {"MulDiv overflow", {0, 0, 2000000000, 1}, {0, 0, 2000000000, 1}, false},

@@ -8,12 +8,12 @@
 #include <random>
 #include <string>
 
+#include "ResampleTestSupport.h"
 #include "core/ColorRef.h"
 #include "core/JResult.h"
 #include "core/PixelFormat.h"
 #include "core/RasterImage.h"
 #include "core/RowPipe.h"
-#include "ResampleTestSupport.h"
 
 using namespace resampletest;
 
@@ -24,10 +24,7 @@ namespace
 class CFillOp : public CImageOp
 {
 public:
-    explicit CFillOp(const CColorRef& fillColor, int answer = 0)
-        : CImageOp(99), color(fillColor), code(answer)
-    {
-    }
+    explicit CFillOp(const CColorRef& fillColor, int answer = 0) : CImageOp(99), color(fillColor), code(answer) {}
     bool IsAvailable() const override { return true; }
     int Run(CImageOpRequest* request) override
     {

@@ -1,8 +1,8 @@
 #include "core/ImagingLibrary.h"
 
 #include "core/JResult.h"
-#include "core/SharedTables.h"
 #include "core/RenderQuality.h"
+#include "core/SharedTables.h"
 
 #include <gtest/gtest.h>
 

@@ -123,7 +123,11 @@ TEST(JResultTest, CopiesAndAssignmentsRearm)
     EXPECT_EQ(assigned.GetCode(), 101);
     assigned = CJResult();  // first still holds the error: nothing thrown
     // The remaining holder is pending again and throws when it goes.
-    EXPECT_EQ(ThrownCode([&] { CJResult last = first; first = CJResult(); }), 101);
+    EXPECT_EQ(ThrownCode([&] {
+                  CJResult last = first;
+                  first = CJResult();
+              }),
+              101);
 }
 
 TEST(JResultTest, ReturnedAfterReadingIsRearmedExplicitly)

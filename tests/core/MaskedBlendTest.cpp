@@ -22,9 +22,11 @@ struct CBlendFormat
 };
 
 constexpr CBlendFormat kBlendFormats[] = {
+    // clang-format off
     {keFormatGrey, 1, false, 8},      {keFormatGreyA, 1, true, 8},      {keFormatBGR, 3, false, 8},
     {keFormatBGRA, 3, true, 8},       {keFormatGrey_u16, 1, false, 16}, {keFormatGreyA_u16, 1, true, 16},
     {keFormatBGR_u16, 3, false, 16},  {keFormatBGRA_u16, 3, true, 16},
+    // clang-format on
 };
 
 // One value moved toward p by m out of 255: for bytes the rounded quotient,
@@ -52,7 +54,8 @@ void ReferencePixel(const CBlendFormat& f, uint8_t* result, const uint8_t* proce
     if (m == 0)
         return;
     for (int c = 0; c < f.colour; ++c)
-        SetChannel(result, c, f.bits, ReferenceMix(GetChannel(result, c, f.bits), GetChannel(processed, c, f.bits), m, f.bits));
+        SetChannel(result, c, f.bits,
+                   ReferenceMix(GetChannel(result, c, f.bits), GetChannel(processed, c, f.bits), m, f.bits));
     if (f.alpha)
     {
         const uint32_t p = GetChannel(processed, f.colour, f.bits);
@@ -63,8 +66,7 @@ void ReferencePixel(const CBlendFormat& f, uint8_t* result, const uint8_t* proce
 
 // The expected result view: the unfiltered bytes with the mask's part blended.
 std::vector<uint8_t> ReferenceBlend(const CBlendFormat& f, const CRasterImage& unfiltered,
-                                    const CRasterImage& processed, const CRasterImage& mask, int x, int y,
-                                    bool hard)
+                                    const CRasterImage& processed, const CRasterImage& mask, int x, int y, bool hard)
 {
     std::vector<uint8_t> out = ViewBytes(unfiltered);
     const std::vector<uint8_t> proc = ViewBytes(processed);
@@ -133,8 +135,8 @@ TEST(MaskedBlend, RowsStayInsideTheirPixels)
                     b = static_cast<uint8_t>(rng() % 3 == 0 ? 0 : rng());
                 std::vector<uint8_t> expected = result;
                 for (int j = 0; j < count; ++j)
-                    ReferencePixel(f, &expected[static_cast<size_t>(j) * bpp], &processed[static_cast<size_t>(j) * bpp], mask[j],
-                                   hard != 0);
+                    ReferencePixel(f, &expected[static_cast<size_t>(j) * bpp], &processed[static_cast<size_t>(j) * bpp],
+                                   mask[j], hard != 0);
                 (hard != 0 ? row->hard : row->soft)(result.data(), processed.data(), mask.data(), count);
                 ASSERT_EQ(expected, result) << "count " << count << " hard " << hard;
             }
@@ -146,7 +148,7 @@ TEST(MaskedBlend, RowsStayInsideTheirPixels)
 TEST(MaskedBlend, MaskExtremesGiveExactImages)
 {
     std::mt19937 rng(1403);
-    const int formats[] = {keFormatGrey, keFormatGreyA, keFormatBGR, keFormatBGRA,
+    const int formats[] = {keFormatGrey,     keFormatGreyA,    keFormatBGR,   keFormatBGRA,
                            keFormatGrey_u16, keFormatBGRA_u16, keFormatBGRxA, keFormatIndex8};
     for (int format : formats)
     {

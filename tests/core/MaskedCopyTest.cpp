@@ -4,8 +4,8 @@
 
 #include <climits>
 #include <cstring>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "MaskedTestSupport.h"
@@ -24,19 +24,24 @@ struct CCopyPair
 };
 
 constexpr CCopyPair kCopyPairs[] = {
+    // clang-format off
     {keFormatIndex8A, keFormatIndex8, 1, false, 8},      {keFormatIndex8A, keFormatIndex8A, 1, true, 8},
     {keFormatIndex8A, keFormatGrey, 1, false, 8},        {keFormatIndex8A, keFormatGreyA, 1, true, 8},
     {keFormatGreyA, keFormatGrey, 1, false, 8},          {keFormatGreyA, keFormatGreyA, 1, true, 8},
     {keFormatBGRA, keFormatBGR, 3, false, 8},            {keFormatBGRA, keFormatBGRA, 3, true, 8},
-    {keFormatGreyA_u16, keFormatGrey_u16, 1, false, 16}, {keFormatGreyA_u16, keFormatGreyA_u16, 1, true, 16},
+    // clang-format on
+    {keFormatGreyA_u16, keFormatGrey_u16, 1, false, 16},
+    {keFormatGreyA_u16, keFormatGreyA_u16, 1, true, 16},
+    // clang-format off
     {keFormatBGRA_u16, keFormatBGR_u16, 3, false, 16},   {keFormatBGRA_u16, keFormatBGRA_u16, 3, true, 16},
+    // clang-format on
 };
 
 enum EMode
 {
     keNoMask,
-    keMaskAlpha,     // alpha from the mask
-    keMaskWithTable, // the table offered (used only for sources with alpha)
+    keMaskAlpha,      // alpha from the mask
+    keMaskWithTable,  // the table offered (used only for sources with alpha)
 };
 
 // The multiply table as the library documents it: entry p = (p + 128) / 255.
@@ -217,12 +222,21 @@ TEST_F(MaskedCopy, RegressionValues)
     };
     const CCase cases[] = {
         {"BGR takes the mask as alpha", keFormatBGRA, keFormatBGR, {1, 2, 3}, 77, false, {1, 2, 3, 77}},
-        {"opaque BGRA through the table gives the mask", keFormatBGRA, keFormatBGRA, {1, 2, 3, 255}, 77, true,
+        {"opaque BGRA through the table gives the mask",
+         keFormatBGRA,
+         keFormatBGRA,
+         {1, 2, 3, 255},
+         77,
+         true,
          {1, 2, 3, 77}},
-        {"BGRA without the table drops its alpha", keFormatBGRA, keFormatBGRA, {1, 2, 3, 10}, 77, false,
-         {1, 2, 3, 77}},
+        {"BGRA without the table drops its alpha", keFormatBGRA, keFormatBGRA, {1, 2, 3, 10}, 77, false, {1, 2, 3, 77}},
         {"16-bit grey widens the mask", keFormatGreyA_u16, keFormatGrey_u16, {4000}, 255, false, {4000, 65535}},
-        {"16-bit full alpha, full mask", keFormatBGRA_u16, keFormatBGRA_u16, {5, 6, 7, 65535}, 255, false,
+        {"16-bit full alpha, full mask",
+         keFormatBGRA_u16,
+         keFormatBGRA_u16,
+         {5, 6, 7, 65535},
+         255,
+         false,
          {5, 6, 7, 65534}},
     };
     for (const CCase& c : cases)
@@ -233,9 +247,9 @@ TEST_F(MaskedCopy, RegressionValues)
         ASSERT_EQ(0, mask.Create(2, 1, keFormatGrey).GetCode());
         SetPixel(source, 1, 0, c.pixel);
         SetPixel(mask, 1, 0, {c.m});
-        ASSERT_EQ(0, MaskedConvertCopy(nullptr, &source, &destination, c.target, &mask, MultiplyTable().data(),
-                                       c.useTable)
-                         .GetCode());
+        ASSERT_EQ(0,
+                  MaskedConvertCopy(nullptr, &source, &destination, c.target, &mask, MultiplyTable().data(), c.useTable)
+                      .GetCode());
         EXPECT_EQ(c.expected, GetPixel(destination, 1, 0, static_cast<int>(c.expected.size())));
     }
 }
@@ -246,12 +260,13 @@ TEST_F(MaskedCopy, MaskOutsideTheSourceCopiesNothing)
     std::mt19937 rng(1409);
     const CRasterImage source = RandomView(keFormatBGR, 3, 3, 50, 40, rng);
     const CRasterImage mask = RandomView(keFormatGrey, 0, 0, 20, 20, rng);
-    for (const CMaskOffset offset : {CMaskOffset{53, 0}, CMaskOffset{0, -17}, CMaskOffset{INT_MAX, INT_MAX},
-                                     CMaskOffset{INT_MIN, 0}})
+    for (const CMaskOffset offset :
+         {CMaskOffset{53, 0}, CMaskOffset{0, -17}, CMaskOffset{INT_MAX, INT_MAX}, CMaskOffset{INT_MIN, 0}})
     {
         CRasterImage destination;
-        ASSERT_EQ(0, MaskedConvertCopy(nullptr, &source, &destination, keFormatBGRA, &mask, nullptr, false, &offset)
-                         .GetCode());
+        ASSERT_EQ(
+            0,
+            MaskedConvertCopy(nullptr, &source, &destination, keFormatBGRA, &mask, nullptr, false, &offset).GetCode());
         EXPECT_EQ(50, destination.GetWidth());
         EXPECT_EQ(40, destination.GetHeight());
         EXPECT_EQ(std::vector<uint8_t>(50 * 40 * 4, 0), ViewBytes(destination));
@@ -273,8 +288,7 @@ TEST_F(MaskedCopy, CancelLeavesNoPixels)
         parent.SetStepCount(2);
         parent.SetCancelCallback(CancelAfterSomeRows);
         CRasterImage destination;
-        EXPECT_EQ(keErrStopped,
-                  MaskedConvertCopy(&parent, &source, &destination, keFormatGreyA_u16, &mask).GetCode());
+        EXPECT_EQ(keErrStopped, MaskedConvertCopy(&parent, &source, &destination, keFormatGreyA_u16, &mask).GetCode());
         EXPECT_FALSE(destination.HasPixels());
         EXPECT_EQ(after + 1, g_cancelCalls);
         EXPECT_EQ(1, parent.GetStepsDone());
@@ -322,10 +336,9 @@ TEST_F(MaskedCopy, RefusalsLeaveTheDestinationUntouched)
             source = RandomView(c.source, 1, 1, 12, 9, rng);
         CRasterImage destination = RandomView(keFormatGreyA, 2, 1, 7, 5, rng);
         const std::vector<uint8_t> before = ViewBytes(destination);
-        EXPECT_EQ(keErrInvalidArgument,
-                  MaskedConvertCopy(nullptr, c.source == keFormatNone ? nullptr : &source, &destination, c.target,
-                                    c.mask)
-                      .GetCode());
+        EXPECT_EQ(keErrInvalidArgument, MaskedConvertCopy(nullptr, c.source == keFormatNone ? nullptr : &source,
+                                                          &destination, c.target, c.mask)
+                                            .GetCode());
         EXPECT_EQ(keFormatGreyA, destination.GetViewFormat());
         EXPECT_EQ(2, destination.GetViewRect().left);
         EXPECT_EQ(before, ViewBytes(destination));

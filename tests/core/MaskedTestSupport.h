@@ -91,8 +91,7 @@ inline void SetPixel(CRasterImage& image, int x, int y, const std::vector<uint32
     uint8_t* row = nullptr;
     ASSERT_EQ(0, image.LockFullRow(&row, y).GetCode());
     for (size_t c = 0; c < channels.size(); ++c)
-        SetChannel(row + x * PixelBytes(format.Code()), static_cast<int>(c), format.BitsPerChannel(),
-                   channels[c]);
+        SetChannel(row + x * PixelBytes(format.Code()), static_cast<int>(c), format.BitsPerChannel(), channels[c]);
     image.UnlockRow(y);
 }
 

@@ -30,8 +30,7 @@ protected:
     {
         char folder[1024];
         ASSERT_GT(OsGetTempFolder(folder, sizeof folder), 0u);
-        ASSERT_EQ(std::filesystem::path(folder).lexically_normal(),
-                  (m_temp.Folder() / "").lexically_normal())
+        ASSERT_EQ(std::filesystem::path(folder).lexically_normal(), (m_temp.Folder() / "").lexically_normal())
             << "temporary folder not redirected";
         m_baseline = Manager().GetBlockCount();
     }
@@ -58,8 +57,13 @@ TEST_F(MemBlockTest, KindsKeepContentsThroughResize)
         uint32_t size;
     };
     const Case cases[] = {
-        {keMemGlobal, 100000}, {keMemHeap, 100000}, {keMemVirtual, 100000}, {keMemTempFile, 100000},
+        {keMemGlobal, 100000},
+        {keMemHeap, 100000},
+        {keMemVirtual, 100000},
+        {keMemTempFile, 100000},
+        // clang-format off
         {keMemGlobal, 1},      {keMemHeap, 1},      {keMemVirtual, 1},      {keMemTempFile, 1},
+        // clang-format on
     };
     for (const Case& c : cases)
     {
@@ -185,8 +189,13 @@ TEST_F(MemBlockTest, LocksStayInsideTheBlock)
         bool inside;
     };
     const Case cases[] = {
+        // clang-format off
         {0, 0, true},    {50, 50, true},  {99, 1, true},   {100, 0, true},
-        {50, 51, false}, {101, 0, false}, {0, 101, false}, {0xFFFFFFFFu, 2, false},
+        // clang-format on
+        {50, 51, false},
+        {101, 0, false},
+        {0, 101, false},
+        {0xFFFFFFFFu, 2, false},
     };
     for (const Case& c : cases)
     {
@@ -241,12 +250,20 @@ TEST_F(MemBlockTest, BufferErrorCodes)
     CreateBlockBuffer(buffer, 100, false, keMemHeap, __FILE__, __LINE__);
     ASSERT_TRUE(buffer);
     EXPECT_EQ(ThrownCode([](const CBlockBufferPtr& b) { b->Lock(90, 11); }, buffer), 101);
-    EXPECT_EQ(ThrownCode([](const CBlockBufferPtr& b) { b->Resize(0, false); b->Lock(0, 0); }, buffer), 102);
+    EXPECT_EQ(ThrownCode(
+                  [](const CBlockBufferPtr& b) {
+                      b->Resize(0, false);
+                      b->Lock(0, 0);
+                  },
+                  buffer),
+              102);
 
-    EXPECT_EQ(ThrownCode([](const CBlockBufferPtr&) {
-                  CBlockBufferPtr b;
-                  CreateBlockBuffer(b, 100, false, 9);
-              }, buffer),
+    EXPECT_EQ(ThrownCode(
+                  [](const CBlockBufferPtr&) {
+                      CBlockBufferPtr b;
+                      CreateBlockBuffer(b, 100, false, 9);
+                  },
+                  buffer),
               102);
 
     // Detached to a handle, the buffer has no block: 110, or 0 where no code is reported.

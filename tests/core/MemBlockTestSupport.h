@@ -60,7 +60,10 @@ public:
 private:
 #ifdef _WIN32
     static constexpr const char* kVariable = "TMP";
-    static void SetVariable(const char* value) { _putenv_s(kVariable, value ? value : ""); }
+    static void SetVariable(const char* value)
+    {
+        _putenv_s(kVariable, value ? value : "");
+    }
 #else
     static constexpr const char* kVariable = "TMPDIR";
     static void SetVariable(const char* value)

@@ -6,7 +6,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Entries of `stride` bytes: blue, green, red, then filler.
 std::vector<uint8_t> RandomPalette(std::mt19937& rng, int count, int stride, int levels)
@@ -41,10 +42,13 @@ int BruteForce(int r, int g, int b, const std::vector<uint8_t>& p, int count, in
 TEST(PaletteSearchTest, MatchesBruteForceOnRandomPalettes)
 {
     std::mt19937 rng(20240611);
-    struct Shape { int count, stride, levels; };
+    struct Shape
+    {
+        int count, stride, levels;
+    };
     // Few levels give many duplicate entries and equal distances.
-    const Shape shapes[] = {{1, 4, 256}, {2, 4, 256}, {16, 4, 256}, {256, 4, 256}, {256, 4, 4},
-                            {100, 3, 256}, {37, 5, 3}, {300, 4, 6}};
+    const Shape shapes[] = {{1, 4, 256}, {2, 4, 256},   {16, 4, 256}, {256, 4, 256},
+                            {256, 4, 4}, {100, 3, 256}, {37, 5, 3},   {300, 4, 6}};
     for (const Shape& s : shapes)
     {
         SCOPED_TRACE(testing::Message() << s.count << " entries, stride " << s.stride << ", levels " << s.levels);
@@ -113,7 +117,6 @@ TEST(PaletteSearchTest, NoEntries)
     EXPECT_EQ(FindNearestColor(1, 2, 3, one, 0, 4), 0);
     EXPECT_EQ(FindNearestColor(1, 2, 3, one, -3, 4, &cache), 0);
 }
-
 
 // Registered palettes are process-wide: every test leaves none behind.
 class PaletteCacheTest : public ::testing::Test

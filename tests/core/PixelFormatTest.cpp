@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct FormatRow
 {
@@ -60,9 +61,19 @@ int ExpectedChannelIndex(int code, int id)
 {
     switch (code)
     {
-    case 4: case 6: case 11: case 16: return id == 3 ? 1 : 0;
-    case 7: case 12: case 17: return (id == 1 || id == 2) ? id : 0;
-    case 8: case 9: case 13: case 14: case 18: case 19: return (id >= 0 && id <= 3) ? id : 0;
+    case 4:
+    case 6:
+    case 11:
+    case 16: return id == 3 ? 1 : 0;
+    case 7:
+    case 12:
+    case 17: return (id == 1 || id == 2) ? id : 0;
+    case 8:
+    case 9:
+    case 13:
+    case 14:
+    case 18:
+    case 19: return (id >= 0 && id <= 3) ? id : 0;
     default: return 0;
     }
 }

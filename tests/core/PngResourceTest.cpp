@@ -72,8 +72,8 @@ TEST_P(PngResourceConvert, FillsTheImageInTheKitsRowOrder)
         ASSERT_EQ(c.png.paletteSize, image.GetPaletteSize());
         for (int i = 0; i < c.png.paletteSize; ++i)
         {
-            const uint32_t want = (uint32_t(picture.palette[i].red) << 16) | (picture.palette[i].green << 8)
-                                  | picture.palette[i].blue;
+            const uint32_t want =
+                (uint32_t(picture.palette[i].red) << 16) | (picture.palette[i].green << 8) | picture.palette[i].blue;
             EXPECT_EQ(want, image.GetPalette()[i]) << "entry " << i;
         }
     }

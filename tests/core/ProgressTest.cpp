@@ -432,9 +432,9 @@ TEST_F(ProgressTest, MeasureCpuMhzConvergesOnThreeAgreeingPasses)
     const Case cases[] = {
         {{2400}, 2400.0f, 3},
         {{100, 200, 300, 1000, 1000, 1000}, 1000.0f, 6},
-        {{1000, 1001, 1001}, 1001.0f, 3},                      // sum 3002 + 1 = 3003
-        {{1000, 1000, 1001}, 3001.0f * (1.0f / 3.0f), 3},      // 3002 is no multiple of 3
-        {alternating, 700.0f * (1.0f / 3.0f), 20},             // never agrees: 300, 100, 300
+        {{1000, 1001, 1001}, 1001.0f, 3},                  // sum 3002 + 1 = 3003
+        {{1000, 1000, 1001}, 3001.0f * (1.0f / 3.0f), 3},  // 3002 is no multiple of 3
+        {alternating, 700.0f * (1.0f / 3.0f), 20},         // never agrees: 300, 100, 300
     };
     for (const Case& c : cases)
     {

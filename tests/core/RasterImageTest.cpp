@@ -72,8 +72,12 @@ TEST(RasterImageTest, LayoutPadsRowsAndStoresBandsBottomUp)
         int format, width, stride;
     };
     const CCase strides[] = {
+        // clang-format off
         {keFormatIndex1, 1, -16},   {keFormatIndex4, 129, -128}, {keFormatBGRA, 128, -512},
-        {keFormatBGRA, 129, -1024}, {keFormatBGRA_u16, 200, -2048}, {keFormatGreyA, 10, -256},
+        // clang-format on
+        {keFormatBGRA, 129, -1024},
+        {keFormatBGRA_u16, 200, -2048},
+        {keFormatGreyA, 10, -256},
     };
     for (const CCase& c : strides)
     {
@@ -90,8 +94,8 @@ TEST(RasterImageTest, CreateRefusesBadFormatsAndSizes)
         int width, height, format;
     };
     const CCase cases[] = {
-        {4, 4, keFormatNone}, {4, 4, keFormatCustom}, {4, 4, keFormatGrey_f32}, {0, 4, keFormatGrey},
-        {4, 0, keFormatGrey}, {-3, 4, keFormatGrey}, {INT_MAX, 1, keFormatBGRA_u16}, {20000000, 1, keFormatBGRA},
+        {4, 4, keFormatNone}, {4, 4, keFormatCustom}, {4, 4, keFormatGrey_f32},       {0, 4, keFormatGrey},
+        {4, 0, keFormatGrey}, {-3, 4, keFormatGrey},  {INT_MAX, 1, keFormatBGRA_u16}, {20000000, 1, keFormatBGRA},
     };
     for (const CCase& c : cases)
     {
@@ -642,9 +646,10 @@ TEST(RasterImageTest, FillWritesEveryFormatInsideTheViewOnly)
             {
                 for (int b = 8 * bits; b < 21 * bits; ++b)
                 {
-                    const int bit = bits < 8 ? (c.pixel[0] >> (7 - b % 8)) & 1
-                                             : (c.pixel[(b / 8) % (bits / 8)] >> (7 - b % 8)) & 1;
-                    expected[b / 8] = static_cast<uint8_t>((expected[b / 8] & ~(0x80 >> (b % 8))) | (bit << (7 - b % 8)));
+                    const int bit =
+                        bits < 8 ? (c.pixel[0] >> (7 - b % 8)) & 1 : (c.pixel[(b / 8) % (bits / 8)] >> (7 - b % 8)) & 1;
+                    expected[b / 8] =
+                        static_cast<uint8_t>((expected[b / 8] & ~(0x80 >> (b % 8))) | (bit << (7 - b % 8)));
                 }
             }
             ASSERT_EQ(expected, Row(image, y)) << CPixelFormat(c.format).GetName() << " row " << y;

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "core/RowOp.h"
 #include "RowKernelTestSupport.h"
+#include "core/RowOp.h"
 
 using row_kernel_test::X87TagWord;
 
@@ -42,10 +42,9 @@ TEST(ResampleBicubicRowTest, MmxBicubicRowEqualsPortableOverLengthsAndAlignments
             const int fy = static_cast<int>(rng() % 32);
             std::vector<int16_t> portable(length + align + 8, guard);
             std::vector<int16_t> mmx(length + align + 8, guard);
-            BicubicRow_Portable(portable.data() + align, planes, columns.data(), fractions.data(),
-                                table.w[fy], length);
-            GetBicubicRowFn(keRowFnMMX)(mmx.data() + align, planes, columns.data(), fractions.data(),
-                                        table.w[fy], length);
+            BicubicRow_Portable(portable.data() + align, planes, columns.data(), fractions.data(), table.w[fy], length);
+            GetBicubicRowFn(keRowFnMMX)(mmx.data() + align, planes, columns.data(), fractions.data(), table.w[fy],
+                                        length);
 #if defined(__i386__) || defined(__x86_64__)
             ASSERT_EQ(X87TagWord(), 0xFFFF);
 #endif

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ResampleTestSupport.h"
 #include "core/JResult.h"
 #include "core/PixelFormat.h"
 #include "core/RasterImage.h"
 #include "core/RowOp.h"
 #include "core/RowPipe.h"
-#include "ResampleTestSupport.h"
 
 using namespace resampletest;
 
@@ -36,21 +36,16 @@ const char* KernelName(EKernel k)
     return names[k];
 }
 
-int RunKernel(EKernel k, CRasterImage* dst, const CRasterImage* src, const CIntRect* r,
-              const CDoubleRect* a, int samples = 0, CProgressTracker* t = nullptr)
+int RunKernel(EKernel k, CRasterImage* dst, const CRasterImage* src, const CIntRect* r, const CDoubleRect* a,
+              int samples = 0, CProgressTracker* t = nullptr)
 {
     switch (k)
     {
-    case kNearest:
-        return ResampleNearest(dst, src, r, a, t);
-    case kArea:
-        return ResampleArea(dst, src, r, a, t);
-    case kBilinear:
-        return ResampleBilinear(dst, src, r, a, t);
-    case kBicubic:
-        return ResampleBicubic(dst, src, r, a, t);
-    case kSupersample:
-        return ResampleSupersample(dst, src, r, a, samples, t);
+    case kNearest: return ResampleNearest(dst, src, r, a, t);
+    case kArea: return ResampleArea(dst, src, r, a, t);
+    case kBilinear: return ResampleBilinear(dst, src, r, a, t);
+    case kBicubic: return ResampleBicubic(dst, src, r, a, t);
+    case kSupersample: return ResampleSupersample(dst, src, r, a, samples, t);
     }
     return -1;
 }
@@ -119,8 +114,8 @@ CPixels RefArea(const CPixels& s, int w, int h, CDoubleRect a)
 {
     a = Clamped(a, s);
     const CIntRect p = Outer(a, 1e-8, 1e-8);
-    if (std::fabs(w - (a.x1 - a.x0)) < 1e-8 && std::fabs(h - (a.y1 - a.y0)) < 1e-8
-        && std::fabs(a.x0 - p.left) < 1e-8 && std::fabs(a.y0 - p.top) < 1e-8)
+    if (std::fabs(w - (a.x1 - a.x0)) < 1e-8 && std::fabs(h - (a.y1 - a.y0)) < 1e-8 && std::fabs(a.x0 - p.left) < 1e-8 &&
+        std::fabs(a.y0 - p.top) < 1e-8)
         return Crop(s, p);
     int hs = 0;
     int vs = 0;
@@ -174,11 +169,12 @@ CPixels RefBilinear(const CPixels& s, int w, int h, const CDoubleRect& a)
             int x1 = x0 + 1;
             if (s.width == 1)
                 x0 = x1 = 0, fx = 0;
-            const uint32_t w00 = (32 - fx) * (32 - fy) / 4, w10 = fx * (32 - fy) / 4,
-                           w01 = (32 - fx) * fy / 4, w11 = 256 - w00 - w10 - w01;
+            const uint32_t w00 = (32 - fx) * (32 - fy) / 4, w10 = fx * (32 - fy) / 4, w01 = (32 - fx) * fy / 4,
+                           w11 = 256 - w00 - w10 - w01;
             for (int ch = 0; ch < s.channels; ++ch)
-                o.At(x, y, ch) = (w00 * s.At(x0, y0, ch) + w10 * s.At(x1, y0, ch) + w01 * s.At(x0, y1, ch)
-                                  + w11 * s.At(x1, y1, ch) + 128) >> 8;
+                o.At(x, y, ch) = (w00 * s.At(x0, y0, ch) + w10 * s.At(x1, y0, ch) + w01 * s.At(x0, y1, ch) +
+                                  w11 * s.At(x1, y1, ch) + 128) >>
+                                 8;
         }
     }
     return o;
@@ -225,8 +221,8 @@ CPixels RefBicubic(const CPixels& s, int w, int h, const CDoubleRect& a)
                         sum += v * k[4 * ii + jj];
                     }
                 const int r = (sum + 8192) / 16384;
-                o.At(x, y, ch) = s.bits == 8 ? std::min(std::max(r, 0), 255)
-                                             : (r < 0 ? 0 : (r < 16384 ? 4 * r : 65535));
+                o.At(x, y, ch) =
+                    s.bits == 8 ? std::min(std::max(r, 0), 255) : (r < 0 ? 0 : (r < 16384 ? 4 * r : 65535));
             }
         }
     }
@@ -266,16 +262,11 @@ CPixels Reference(EKernel k, const CPixels& s, int w, int h, const CDoubleRect& 
 {
     switch (k)
     {
-    case kNearest:
-        return RefNearest(s, w, h, a);
-    case kArea:
-        return RefArea(s, w, h, a);
-    case kBilinear:
-        return RefBilinear(s, w, h, a);
-    case kBicubic:
-        return RefBicubic(s, w, h, a);
-    case kSupersample:
-        return RefSupersample(s, w, h, a, samples);
+    case kNearest: return RefNearest(s, w, h, a);
+    case kArea: return RefArea(s, w, h, a);
+    case kBilinear: return RefBilinear(s, w, h, a);
+    case kBicubic: return RefBicubic(s, w, h, a);
+    case kSupersample: return RefSupersample(s, w, h, a, samples);
     }
     return CPixels();
 }
@@ -309,24 +300,25 @@ struct Geometry
 };
 
 const Geometry kGeometries[] = {
-    {5, 4, {0, 0, 5, 4}, 13, 9},                 // enlarge the whole
-    {17, 13, {0.5, 1.25, 16.75, 12.5}, 6, 5},    // shrink a fractional area
-    {9, 7, {2.3, 1.7, 6.6, 5.2}, 11, 10},        // enlarge an inner area
-    {16, 16, {0, 0, 16, 16}, 4, 4},              // shrink by 4
-    {6, 5, {0, 0, 6, 5}, 1, 1},                  // one pixel
+    {5, 4, {0, 0, 5, 4}, 13, 9},               // enlarge the whole
+    {17, 13, {0.5, 1.25, 16.75, 12.5}, 6, 5},  // shrink a fractional area
+    {9, 7, {2.3, 1.7, 6.6, 5.2}, 11, 10},      // enlarge an inner area
+    {16, 16, {0, 0, 16, 16}, 4, 4},            // shrink by 4
+    {6, 5, {0, 0, 6, 5}, 1, 1},                // one pixel
 };
 
+// clang-format off
 const int kWorkingFormats[] = {keFormatGrey,     keFormatGreyA,     keFormatBGR,     keFormatBGRxA,
+                               // clang-format on
                                keFormatGrey_u16, keFormatGreyA_u16, keFormatBGR_u16, keFormatBGRxA_u16};
 
 // Runs the kernel into the rectangle (2, 1, ...) of a random destination of
 // the source's format and checks it against the reference.
 void CheckAgainstReference(EKernel k, int format, const Geometry& g, int samples, std::mt19937& rng)
 {
-    SCOPED_TRACE(std::string(KernelName(k)) + " " + CPixelFormat(format).GetName() + " "
-                 + std::to_string(g.srcW) + "x" + std::to_string(g.srcH) + " -> "
-                 + std::to_string(g.dstW) + "x" + std::to_string(g.dstH) + " samples "
-                 + std::to_string(samples));
+    SCOPED_TRACE(std::string(KernelName(k)) + " " + CPixelFormat(format).GetName() + " " + std::to_string(g.srcW) +
+                 "x" + std::to_string(g.srcH) + " -> " + std::to_string(g.dstW) + "x" + std::to_string(g.dstH) +
+                 " samples " + std::to_string(samples));
     CRasterImage src = RandomImage(format, g.srcW, g.srcH, rng);
     CRasterImage dst = RandomImage(format, g.dstW + 3, g.dstH + 2, rng);
     const CPixels before = Read(dst);
@@ -580,7 +572,7 @@ TEST(ResampleKernelsTest, SupersampleMeansAreRoundedUp)
     const Case cases[] = {
         {4, {255, 255, 255, 255, 255, 255, 255, 255, 255}, 255},
         {4, {100, 110, 90, 104, 104, 104, 120, 88, 116}, 104},  // 936 / 9
-        {3, {0, 1, 0, 0}, 1},                                     // 1 / 4 rounds up
+        {3, {0, 1, 0, 0}, 1},                                   // 1 / 4 rounds up
     };
     for (const Case& c : cases)
     {
@@ -652,8 +644,7 @@ TEST(ResampleKernelsTest, InvalidArgumentsGive101AndTouchNothing)
     for (EKernel k : {kNearest, kArea, kBilinear, kBicubic, kSupersample})
         for (const Case& c : cases)
         {
-            EXPECT_EQ(101, RunKernel(k, c.dst, c.src, &c.rect, &c.area, 4))
-                << KernelName(k) << ": " << c.name;
+            EXPECT_EQ(101, RunKernel(k, c.dst, c.src, &c.rect, &c.area, 4)) << KernelName(k) << ": " << c.name;
         }
     EXPECT_TRUE(Read(dst) == before);
 
@@ -677,9 +668,9 @@ TEST(ResampleKernelsTest, UnsupportedFormatsGive101)
     CRasterImage indexDst = RandomImage(keFormatIndex8, 4, 4, rng);
     const CIntRect r{0, 0, 4, 4};
     const CDoubleRect a{0, 0, 8, 8};
-    EXPECT_EQ(101, ResampleNearest(&indexDst, &grey, &r, &a, nullptr));     // gather into another palette
-    EXPECT_EQ(101, ResampleBilinear(&indexDst, &grey, &r, &a, nullptr));    // indexed destination
-    EXPECT_EQ(101, ResampleSupersample(&bgr, &grey, &r, &a, 4, nullptr));   // formats differ
+    EXPECT_EQ(101, ResampleNearest(&indexDst, &grey, &r, &a, nullptr));           // gather into another palette
+    EXPECT_EQ(101, ResampleBilinear(&indexDst, &grey, &r, &a, nullptr));          // indexed destination
+    EXPECT_EQ(101, ResampleSupersample(&bgr, &grey, &r, &a, 4, nullptr));         // formats differ
     EXPECT_EQ(101, ResampleSupersample(&indexDst, &index8, &r, &a, 4, nullptr));  // indices are not averaged
 }
 
@@ -748,8 +739,7 @@ TEST(ResampleKernelsTest, CancellingStopsBeforeTheRowAndReleasesEverything)
                 for (int ch = 0; ch < 4; ++ch)
                 {
                     const bool written = y >= 1 && y < 4 && x >= 1 && x < 11;
-                    ASSERT_EQ(after.At(x, y, ch), (written ? done : before).At(x, y, ch))
-                        << x << "," << y;
+                    ASSERT_EQ(after.At(x, y, ch), (written ? done : before).At(x, y, ch)) << x << "," << y;
                 }
         // No row stays locked: a different span of every row locks.
         for (int y = 0; y < 30; ++y)

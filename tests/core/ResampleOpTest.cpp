@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
+#include "ResampleTestSupport.h"
 #include "core/JResult.h"
 #include "core/PixelFormat.h"
 #include "core/RasterImage.h"
 #include "core/ResampleKernels.h"
-#include "ResampleTestSupport.h"
 
 using namespace resampletest;
 

@@ -26,10 +26,7 @@ struct CPixels
     int bits = 0;  // per value
     std::vector<uint32_t> v;
 
-    uint32_t At(int x, int y, int ch) const
-    {
-        return v[(static_cast<size_t>(y) * width + x) * channels + ch];
-    }
+    uint32_t At(int x, int y, int ch) const { return v[(static_cast<size_t>(y) * width + x) * channels + ch]; }
     uint32_t& At(int x, int y, int ch) { return v[(static_cast<size_t>(y) * width + x) * channels + ch]; }
     bool operator==(const CPixels& o) const
     {

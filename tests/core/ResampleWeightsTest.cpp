@@ -64,8 +64,10 @@ TEST(ResampleWeightsTest, BicubicTableGoldens)
     }
 
     e = t.w[16][16];
+    // clang-format off
     const std::vector<int> expected = {256,   -1280, -1280, 256,  -1280, 6400, 6400, -1280,
                                        -1280, 6400,  6400,  -1280, 256,  -1280, -1280, 256};
+    // clang-format on
     EXPECT_EQ(std::vector<int>(e, e + 16), expected);
 }
 

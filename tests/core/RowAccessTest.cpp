@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ViewPixelModel.h"
-#include "core/ViewConverters.h"
 #include "core/SpanSink.h"
+#include "core/ViewConverters.h"
 
 using namespace pixel_model;
 
@@ -53,10 +53,7 @@ struct CRecordedSpan
 class CRecordingSink : public ISpanSink
 {
 public:
-    void AddSpan(int x, int y, uint8_t coverage, int length) override
-    {
-        spans.push_back({x, y, coverage, length});
-    }
+    void AddSpan(int x, int y, uint8_t coverage, int length) override { spans.push_back({x, y, coverage, length}); }
     std::vector<CRecordedSpan> spans;
 };
 }  // namespace
@@ -172,7 +169,8 @@ TEST(RowAccessTest, EveryViewFormatReadsAndWritesThroughTheCache)
             std::vector<uint8_t> one(8, 0);
             EncodePixel(row->view, one.data(), 0, DecodePixel(row->stored, stored.data(), x + i, base.GetPalette()));
             const size_t ps = CPixelFormat(row->view).BitsPerPixel() / 8;
-            ASSERT_EQ(0, std::memcmp(one.data(), p + i * ps, ps)) << row->stored << " as " << row->view << " pixel " << i;
+            ASSERT_EQ(0, std::memcmp(one.data(), p + i * ps, ps))
+                << row->stored << " as " << row->view << " pixel " << i;
         }
         if (row->store == nullptr)
         {
@@ -187,7 +185,8 @@ TEST(RowAccessTest, EveryViewFormatReadsAndWritesThroughTheCache)
         view.UnlockRow(2);
         std::vector<uint32_t> anyPalette(256, 0);
         for (int i = 0; i < n; ++i)
-            EncodePixel(row->stored, stored.data(), x + i, DecodePixel(row->view, written.data(), i, anyPalette.data()));
+            EncodePixel(row->stored, stored.data(), x + i,
+                        DecodePixel(row->view, written.data(), i, anyPalette.data()));
         EXPECT_EQ(stored, StoredRow(view, 2)) << row->stored << " as " << row->view;
     }
 }

@@ -108,7 +108,8 @@ std::vector<uint8_t> ExpectedPortable(int format, std::vector<uint8_t> row, int 
             const uint32_t grey = M(g, a) + M(M(p[0], ad), ia);
             const uint32_t alpha = ad + a - M(ad, a);
             p[1] = static_cast<uint8_t>(alpha);
-            p[0] = static_cast<uint8_t>(alpha == 0 ? 0 : (alpha == 255 ? grey : (grey < alpha ? grey * 255 / alpha : 255)));
+            p[0] = static_cast<uint8_t>(alpha == 0 ? 0
+                                                   : (alpha == 255 ? grey : (grey < alpha ? grey * 255 / alpha : 255)));
             break;
         }
         case keFormatIndex8:
@@ -152,7 +153,8 @@ std::vector<uint8_t> ExpectedPortable(int format, std::vector<uint8_t> row, int 
             for (int k = 0; k < 3; ++k)
             {
                 const uint32_t d = p[k], cc = channel[k];
-                p[k] = static_cast<uint8_t>(cc >= d ? d + ((w * (cc - d) + 32768) >> 16) : d - ((w * (d - cc) + 32767) >> 16));
+                p[k] = static_cast<uint8_t>(cc >= d ? d + ((w * (cc - d) + 32768) >> 16)
+                                                    : d - ((w * (d - cc) + 32767) >> 16));
             }
             p[3] = static_cast<uint8_t>(alpha);
             break;

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "RowKernelTestSupport.h"
 #include "core/PixelFormat.h"
 #include "core/RowBlendRows.h"
 #include "core/RowCopy.h"
 #include "core/RowOpExecutor.h"
-#include "RowKernelTestSupport.h"
 
 namespace
 {
@@ -24,6 +24,7 @@ struct SPair
 };
 
 const std::vector<SPair> kOverPairs = {
+    // clang-format off
     {keFormatGrey, keFormatGreyA},        {keFormatBGR, keFormatBGRA},
     {keFormatBGR, keFormatBGRA_u16},      {keFormatGreyA, keFormatGreyA},
     {keFormatGreyA_u16, keFormatGreyA},   {keFormatGreyA_u16, keFormatBGRA},
@@ -31,6 +32,7 @@ const std::vector<SPair> kOverPairs = {
     {keFormatBGRA_u16, keFormatBGRA},     {keFormatBGRA_u16, keFormatBGRA_u16},
     {keFormatBGR, keFormatBGR},           {keFormatGrey, keFormatGrey},
     {keFormatIndex8, keFormatIndex8},     {keFormatIndex4, keFormatIndex4},
+    // clang-format on
     {keFormatIndex1, keFormatIndex1},
 };
 const std::vector<SPair> kUnionPairs = {
@@ -50,20 +52,16 @@ const std::vector<SPair>& PairsOf(int subMode)
     switch (subMode)
     {
     case 0:
-    case 8:
-        return kOverPairs;
+    case 8: return kOverPairs;
     case 1:
     case 2:
     case 3:
-    case 4:
-        return kUnionPairs;
+    case 4: return kUnionPairs;
     case 5:
     case 6:
     case 7:
-    case 9:
-        return kPorterDuffPairs;
-    default:
-        return kNoPairs;
+    case 9: return kPorterDuffPairs;
+    default: return kNoPairs;
     }
 }
 
@@ -77,8 +75,8 @@ bool Listed(int subMode, int dst, int src)
 
 bool HasMmxRow(int subMode, int dst, int src)
 {
-    return (subMode == 5 || subMode == 6 || subMode == 7 || subMode == 9) &&
-           dst == keFormatBGRxA && src == keFormatBGRxA;
+    return (subMode == 5 || subMode == 6 || subMode == 7 || subMode == 9) && dst == keFormatBGRxA &&
+           src == keFormatBGRxA;
 }
 
 // The working format the executor should settle on, 0 for none.
@@ -213,9 +211,7 @@ void RefComposite(int subMode, int dstFormat, int srcFormat, uint8_t* d, const u
         case keCompositeMultiply:
             v = alphaLane ? unionAlpha : RefM(sc, 255 - ad) + RefM(dc, 255 - as) + RefM(sc, dc);
             break;
-        case keCompositeScreen:
-            v = alphaLane ? unionAlpha : sc + dc - RefM(sc, dc);
-            break;
+        case keCompositeScreen: v = alphaLane ? unionAlpha : sc + dc - RefM(sc, dc); break;
         case keCompositeDarken:
             v = alphaLane ? unionAlpha : std::min(sc + RefM(dc, 255 - as), dc + RefM(sc, 255 - ad));
             break;
@@ -225,15 +221,10 @@ void RefComposite(int subMode, int dstFormat, int srcFormat, uint8_t* d, const u
         case keCompositeAtop:
             v = alphaLane ? RefM(as, ad) + RefM(255 - as, ad) : RefM(sc, ad) + RefM(dc, 255 - as);
             break;
-        case keCompositeIn:
-            v = alphaLane ? RefM(as, ad) : RefM(sc, ad);
-            break;
-        case keCompositeOut:
-            v = alphaLane ? RefM(as, 255 - ad) : RefM(sc, 255 - ad);
-            break;
+        case keCompositeIn: v = alphaLane ? RefM(as, ad) : RefM(sc, ad); break;
+        case keCompositeOut: v = alphaLane ? RefM(as, 255 - ad) : RefM(sc, 255 - ad); break;
         case keCompositeXor:
-            v = alphaLane ? RefM(as, 255 - ad) + RefM(ad, 255 - as)
-                          : RefM(sc, 255 - ad) + RefM(dc, 255 - as);
+            v = alphaLane ? RefM(as, 255 - ad) + RefM(ad, 255 - as) : RefM(sc, 255 - ad) + RefM(dc, 255 - as);
             break;
         }
         out[k] = std::min(v, 255u);
@@ -317,8 +308,7 @@ CRowPair MakePair(int dstFormat, uint8_t* d, int srcFormat, uint8_t* s, int n)
 
 // Runs fn on rows of n pixels starting at the given byte offsets, with
 // guard bytes after the destination; checks against the model.
-void CheckRow(int subMode, int dstFormat, int srcFormat, RowOpFn fn, SRows rows, int n,
-              int dstOffset, int srcOffset)
+void CheckRow(int subMode, int dstFormat, int srcFormat, RowOpFn fn, SRows rows, int n, int dstOffset, int srcOffset)
 {
     const SInfo D = Info(dstFormat), S = Info(srcFormat);
     std::vector<uint8_t> expected = rows.dst;
@@ -327,19 +317,16 @@ void CheckRow(int subMode, int dstFormat, int srcFormat, RowOpFn fn, SRows rows,
                  rows.src.data() + srcOffset + i * S.bytes);
     const std::vector<uint8_t> sourceBefore = rows.src;
     const CRowOpBlend op(subMode);
-    CRowPair pair = MakePair(dstFormat, rows.dst.data() + dstOffset, srcFormat,
-                             rows.src.data() + srcOffset, n);
+    CRowPair pair = MakePair(dstFormat, rows.dst.data() + dstOffset, srcFormat, rows.src.data() + srcOffset, n);
     fn(&op, &pair);
     ASSERT_EQ(rows.src, sourceBefore);
     for (size_t b = 0; b < expected.size(); ++b)
-        ASSERT_EQ(rows.dst[b], expected[b])
-            << "sub-mode " << subMode << " " << CPixelFormat(dstFormat).GetName() << " <- "
-            << CPixelFormat(srcFormat).GetName() << " n " << n << " pixel "
-            << (static_cast<int>(b) - dstOffset) / D.bytes << " byte " << b;
+        ASSERT_EQ(rows.dst[b], expected[b]) << "sub-mode " << subMode << " " << CPixelFormat(dstFormat).GetName()
+                                            << " <- " << CPixelFormat(srcFormat).GetName() << " n " << n << " pixel "
+                                            << (static_cast<int>(b) - dstOffset) / D.bytes << " byte " << b;
 }
 
-SRows RandomRows(std::mt19937& rng, int dstFormat, int srcFormat, int n, int dstOffset,
-                 int srcOffset, int guard)
+SRows RandomRows(std::mt19937& rng, int dstFormat, int srcFormat, int n, int dstOffset, int srcOffset, int guard)
 {
     const SInfo D = Info(dstFormat), S = Info(srcFormat);
     SRows rows;
@@ -371,9 +358,8 @@ std::vector<SRowCase> PortableRows()
     for (int subMode : {0, 1, 2, 3, 4, 5, 6, 7, 9})
         for (const SPair& p : PairsOf(subMode))
             if (CPixelFormat(p.src).HasAlpha())
-                cases.push_back({subMode, p.dst, p.src,
-                                 LookupRowOpFn(GetCompositeTable(subMode), p.dst, p.src,
-                                               keRowFnPortable)});
+                cases.push_back(
+                    {subMode, p.dst, p.src, LookupRowOpFn(GetCompositeTable(subMode), p.dst, p.src, keRowFnPortable)});
     return cases;
 }
 
@@ -398,9 +384,8 @@ TEST(RowBlendTableTest, BindsEveryFormatPairDirectlyOrThroughItsWorkingFormat)
                 CRowPair pair = MakePair(dst, nullptr, src, nullptr, 0);
                 CRowOpExecutor executor(&op, &pair, keRowFnPortable);
                 const int working = ExpectedWorkingFormat(subMode, dst, src);
-                SCOPED_TRACE(testing::Message() << "sub-mode " << subMode << " "
-                                                << CPixelFormat(dst).GetName() << " <- "
-                                                << CPixelFormat(src).GetName());
+                SCOPED_TRACE(testing::Message() << "sub-mode " << subMode << " " << CPixelFormat(dst).GetName()
+                                                << " <- " << CPixelFormat(src).GetName());
                 if (Listed(subMode, dst, src))
                 {
                     EXPECT_FALSE(executor.chained);
@@ -441,10 +426,8 @@ TEST(RowBlendTableTest, TablesBySubMode)
                       LookupRowOpFn(RowCopyTable, p.dst, p.src, keRowFnPortable));
         }
     }
-    EXPECT_EQ(LookupRowOpFn(over, keFormatBGR, keFormatBGRA, keRowFnPortable),
-              &RowBlendOver_BGR_BGRA);
-    EXPECT_EQ(LookupRowOpFn(over, keFormatGrey, keFormatGreyA, keRowFnPortable),
-              &RowBlendOver_Grey_GreyA);
+    EXPECT_EQ(LookupRowOpFn(over, keFormatBGR, keFormatBGRA, keRowFnPortable), &RowBlendOver_BGR_BGRA);
+    EXPECT_EQ(LookupRowOpFn(over, keFormatGrey, keFormatGreyA, keRowFnPortable), &RowBlendOver_Grey_GreyA);
 }
 
 TEST(RowBlendTableTest, CloneKeepsTheSubModeAndUnknownSubModesRunNothing)
@@ -485,9 +468,8 @@ TEST(RowBlendRowTest, EveryRowOverLengthsAndOffsetsWithGuards)
         for (int n = 1; n <= 67; ++n)
             for (int offset : {0, 1, 3})
             {
-                CheckRow(c.subMode, c.dst, c.src, c.fn,
-                         RandomRows(rng, c.dst, c.src, n, offset, offset + 2, 16), n, offset,
-                         offset + 2);
+                CheckRow(c.subMode, c.dst, c.src, c.fn, RandomRows(rng, c.dst, c.src, n, offset, offset + 2, 16), n,
+                         offset, offset + 2);
                 if (testing::Test::HasFatalFailure())
                     return;
             }
@@ -533,10 +515,25 @@ TEST(RowBlendRowTest, RegressionCases)
         {keCompositeIn, keFormatBGRxA, keFormatBGRxA, {90, 80, 70, 255}, {10, 20, 30, 128}, {10, 20, 30, 128}},
         {keCompositeAtop, keFormatBGRxA, keFormatBGRxA, {90, 80, 70, 255}, {10, 20, 30, 128}, {55, 60, 65, 255}},
         {keCompositeXor, keFormatBGRxA, keFormatBGRxA, {90, 80, 70, 255}, {10, 20, 30, 255}, {0, 0, 0, 0}},
-        {keCompositeScreen, keFormatBGRxA, keFormatBGRxA, {255, 0, 128, 255}, {255, 255, 128, 255}, {255, 255, 192, 255}},
-        {keCompositeMultiply, keFormatBGRxA, keFormatBGRxA, {255, 0, 128, 255}, {255, 255, 128, 255}, {255, 0, 64, 255}},
+        {keCompositeScreen,
+         keFormatBGRxA,
+         keFormatBGRxA,
+         {255, 0, 128, 255},
+         {255, 255, 128, 255},
+         {255, 255, 192, 255}},
+        {keCompositeMultiply,
+         keFormatBGRxA,
+         keFormatBGRxA,
+         {255, 0, 128, 255},
+         {255, 255, 128, 255},
+         {255, 0, 64, 255}},
         {keCompositeDarken, keFormatBGRxA, keFormatBGRxA, {255, 0, 128, 255}, {100, 255, 128, 255}, {100, 0, 128, 255}},
-        {keCompositeLighten, keFormatBGRxA, keFormatBGRxA, {255, 0, 128, 255}, {100, 255, 128, 255}, {255, 255, 128, 255}},
+        {keCompositeLighten,
+         keFormatBGRxA,
+         keFormatBGRxA,
+         {255, 0, 128, 255},
+         {100, 255, 128, 255},
+         {255, 255, 128, 255}},
         // Colour above alpha: sums saturate at 255.
         {keCompositeAtop, keFormatBGRxA, keFormatBGRxA, {255, 255, 255, 255}, {255, 255, 255, 0}, {255, 255, 255, 255}},
         {keCompositeXor, keFormatBGRxA, keFormatBGRxA, {255, 255, 255, 0}, {255, 200, 255, 0}, {255, 255, 255, 0}},
@@ -581,17 +578,16 @@ TEST(RowBlendMmxTest, EqualsPortableOverLengthsAndAlignments)
             for (int dstOffset = 0; dstOffset < 8; ++dstOffset)
                 for (int srcOffset = 0; srcOffset < 8; ++srcOffset)
                 {
-                    SRows rows = RandomRows(rng, keFormatBGRxA, keFormatBGRxA, n, dstOffset,
-                                            srcOffset, 16);
+                    SRows rows = RandomRows(rng, keFormatBGRxA, keFormatBGRxA, n, dstOffset, srcOffset, 16);
                     std::vector<uint8_t> byMmx = rows.dst;
-                    CRowPair pair = MakePair(keFormatBGRxA, rows.dst.data() + dstOffset,
-                                             keFormatBGRxA, rows.src.data() + srcOffset, n);
+                    CRowPair pair = MakePair(keFormatBGRxA, rows.dst.data() + dstOffset, keFormatBGRxA,
+                                             rows.src.data() + srcOffset, n);
                     portable(&op, &pair);
                     pair.dst.pixels = byMmx.data() + dstOffset;
                     mmx(&op, &pair);
                     ASSERT_FPU_CLEAN();
-                    ASSERT_EQ(byMmx, rows.dst) << "sub-mode " << subMode << " n " << n
-                                               << " offsets " << dstOffset << ", " << srcOffset;
+                    ASSERT_EQ(byMmx, rows.dst)
+                        << "sub-mode " << subMode << " n " << n << " offsets " << dstOffset << ", " << srcOffset;
                 }
     }
     volatile double third = 1.0;

@@ -41,9 +41,9 @@ char RuleOf(int d, int s)
 
 struct SFormat
 {
-    int bpp;      // bits per pixel
-    int depth;    // bits per stored channel value (8 for indexed)
-    int values;   // stored values per pixel
+    int bpp;     // bits per pixel
+    int depth;   // bits per stored channel value (8 for indexed)
+    int values;  // stored values per pixel
     bool indexed, grey, alpha;
 };
 
@@ -75,8 +75,7 @@ void WritePixel(uint8_t* row, int first, int i, const SFormat& f, int k, uint32_
     {
         const int off = first + i * f.bpp;
         const uint32_t mask = ((1u << f.bpp) - 1) << (8 - f.bpp - off % 8);
-        row[off / 8] = static_cast<uint8_t>((row[off / 8] & ~mask) |
-                                            ((value << (8 - f.bpp - off % 8)) & mask));
+        row[off / 8] = static_cast<uint8_t>((row[off / 8] & ~mask) | ((value << (8 - f.bpp - off % 8)) & mask));
         return;
     }
     uint8_t* p = row + static_cast<size_t>(i) * (f.bpp / 8);
@@ -133,14 +132,10 @@ SValues Reference(int d, int s, const SValues& in, const CRowPair& pair)
     const int sd = sf.depth, dd = df.depth;
     SValues out{{0, 0, 0, 0}};
     const uint32_t inAlpha = sf.alpha ? in.v[sf.values - 1] : Full(sd);
-    auto alphaOut = [&](int slot) {
-        out.v[slot] = sf.alpha ? ToDepth(inAlpha, sd, dd) : Full(dd);
-    };
+    auto alphaOut = [&](int slot) { out.v[slot] = sf.alpha ? ToDepth(inAlpha, sd, dd) : Full(dd); };
     switch (rule)
     {
-    case 'C':
-        out = in;
-        break;
+    case 'C': out = in; break;
     case 'D':
         for (int k = 0; k < df.values; ++k)
             out.v[k] = in.v[k];
@@ -189,8 +184,8 @@ SValues Reference(int d, int s, const SValues& in, const CRowPair& pair)
     }
     case 'Q':
     {
-        const int index = RefNearest(in.v[2] >> (sd - 8), in.v[1] >> (sd - 8), in.v[0] >> (sd - 8),
-                                     pair.dst.palette, pair.dst.paletteCount);
+        const int index = RefNearest(in.v[2] >> (sd - 8), in.v[1] >> (sd - 8), in.v[0] >> (sd - 8), pair.dst.palette,
+                                     pair.dst.paletteCount);
         out.v[0] = static_cast<uint32_t>(index) & (df.bpp < 8 ? (1u << df.bpp) - 1 : 255u);
         if (d == keFormatIndex8A)
             out.v[1] = inAlpha >> (sd - 8);
@@ -248,8 +243,7 @@ SValues Reference(int d, int s, const SValues& in, const CRowPair& pair)
             out.v[k] = ToDepth(c[k], work, dd);
         break;
     }
-    default:
-        ADD_FAILURE() << "no rule for " << d << " <- " << s;
+    default: ADD_FAILURE() << "no rule for " << d << " <- " << s;
     }
     return out;
 }
@@ -321,14 +315,12 @@ void RowCopy(CRowPair& pair, const CRowOpCopy& copy)
     fn(&copy, &pair);
 }
 
-void RunOne(const CRowOpCopy& copy, RowOpFn fn, int d, int s, int n, int dstStart, int srcStart,
-            std::mt19937& rng)
+void RunOne(const CRowOpCopy& copy, RowOpFn fn, int d, int s, int n, int dstStart, int srcStart, std::mt19937& rng)
 {
     const SFormat df = Describe(d), sf = Describe(s);
     const bool dstPacked = df.bpp < 8, srcPacked = sf.bpp < 8;
 
-    std::vector<uint8_t> srcPalette =
-        RandomPalette(rng, sf.indexed ? FullPalette(s) : 0);
+    std::vector<uint8_t> srcPalette = RandomPalette(rng, sf.indexed ? FullPalette(s) : 0);
     std::vector<uint8_t> dstPalette = RandomPalette(rng, df.indexed ? FullPalette(d) : 0);
 
     // Source row: exactly as many bytes as the row needs.
@@ -371,9 +363,8 @@ void RunOne(const CRowOpCopy& copy, RowOpFn fn, int d, int s, int n, int dstStar
     }
 
     fn(&copy, &pair);
-    ASSERT_EQ(dst, expected) << CPixelFormat(d).GetName() << " <- " << CPixelFormat(s).GetName()
-                             << " n " << n << " dst start " << dstStart << " src start "
-                             << srcStart;
+    ASSERT_EQ(dst, expected) << CPixelFormat(d).GetName() << " <- " << CPixelFormat(s).GetName() << " n " << n
+                             << " dst start " << dstStart << " src start " << srcStart;
 }
 }  // namespace
 
@@ -601,10 +592,24 @@ TEST(RowCopyPixelTest, PixelAndRowFormsMatchTheTableRows)
             words[3] = 65535;
             if (n > 1)
                 words[7] = 0;
-            pair.dst = {forward ? keFormatBGRxA_u16 : keFormatBGRA_u16, n,
-                        reinterpret_cast<uint8_t*>(viaRow16.data()), 0, nullptr, 0, 0, 0, 0};
-            pair.src = {forward ? keFormatBGRA_u16 : keFormatBGRxA_u16, n,
-                        reinterpret_cast<uint8_t*>(words.data()), 0, nullptr, 0, 0, 0, 0};
+            pair.dst = {forward ? keFormatBGRxA_u16 : keFormatBGRA_u16,
+                        n,
+                        reinterpret_cast<uint8_t*>(viaRow16.data()),
+                        0,
+                        nullptr,
+                        0,
+                        0,
+                        0,
+                        0};
+            pair.src = {forward ? keFormatBGRA_u16 : keFormatBGRxA_u16,
+                        n,
+                        reinterpret_cast<uint8_t*>(words.data()),
+                        0,
+                        nullptr,
+                        0,
+                        0,
+                        0,
+                        0};
             (forward ? premultiply16 : unpremultiply16)(&copy, &pair);
             for (int i = 0; i < n; ++i)
                 forward ? PremultiplyPixelCopy16(&wordsOut[4 * i], &words[4 * i])
@@ -627,10 +632,12 @@ TEST(RowCopyPixelTest, UnpremultiplyGreyARow)
 TEST(RowCopyIndexedTest, EveryRowGathersTheGivenColumns)
 {
     std::mt19937 rng(33);
+    // clang-format off
     const int formats[] = {keFormatIndex1,    keFormatIndex4,    keFormatIndex8,  keFormatGrey,
                            keFormatIndex8A,   keFormatGreyA,     keFormatGrey_u16, keFormatBGR,
                            keFormatGreyA_u16, keFormatGrey_f32,  keFormatBGRA,    keFormatBGRxA,
                            keFormatBGR_u16,   keFormatBGRA_u16,  keFormatBGRxA_u16};
+    // clang-format on
     int entries = 0;
     for (const CRowOpTableEntry* e = RowCopyIndexedTable; e->fn; ++e)
         ++entries;
@@ -650,7 +657,8 @@ TEST(RowCopyIndexedTest, EveryRowGathersTheGivenColumns)
                 std::vector<int> columns(n);
                 for (auto& c : columns)
                     c = static_cast<int>(rng() % srcPixels);
-                std::vector<uint8_t> dst = RandomBytes(rng, static_cast<size_t>((start * bpp + n * bpp + 7) / 8) + kGuard);
+                std::vector<uint8_t> dst =
+                    RandomBytes(rng, static_cast<size_t>((start * bpp + n * bpp + 7) / 8) + kGuard);
                 std::vector<uint8_t> expected = dst;
                 for (int i = 0; i < n; ++i)
                 {
@@ -659,8 +667,7 @@ TEST(RowCopyIndexedTest, EveryRowGathersTheGivenColumns)
                     {
                         const int v = (src[(from + b) / 8] >> (7 - (from + b) % 8)) & 1;
                         const uint8_t mask = static_cast<uint8_t>(0x80 >> ((to + b) % 8));
-                        expected[(to + b) / 8] = v ? (expected[(to + b) / 8] | mask)
-                                                   : (expected[(to + b) / 8] & ~mask);
+                        expected[(to + b) / 8] = v ? (expected[(to + b) / 8] | mask) : (expected[(to + b) / 8] & ~mask);
                     }
                 }
                 CRowOpCopyIndexed gather(columns.data());

@@ -38,11 +38,9 @@ void PutWord(std::vector<uint8_t>& row, size_t at, uint32_t w)
 }
 
 // The slow model of a fill: the stored values of one pixel, written pixel by pixel.
-std::vector<uint8_t> ExpectedFill(int format, std::vector<uint8_t> row, int count, int x,
-                                  uint32_t color, int index)
+std::vector<uint8_t> ExpectedFill(int format, std::vector<uint8_t> row, int count, int x, uint32_t color, int index)
 {
-    const uint32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF,
-                   a = color >> 24;
+    const uint32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF, a = color >> 24;
     const uint32_t grey = (77 * r + 151 * g + 28 * b) >> 8;
     for (int i = 0; i < count; ++i)
     {
@@ -63,19 +61,41 @@ std::vector<uint8_t> ExpectedFill(int format, std::vector<uint8_t> row, int coun
             break;
         }
         case keFormatIndex8: row[i] = static_cast<uint8_t>(index); break;
-        case keFormatIndex8A: row[2 * i] = static_cast<uint8_t>(index); row[2 * i + 1] = static_cast<uint8_t>(a); break;
-        case keFormatGrey: row[i] = static_cast<uint8_t>(grey); break;
-        case keFormatGreyA: row[2 * i] = static_cast<uint8_t>(grey); row[2 * i + 1] = static_cast<uint8_t>(a); break;
-        case keFormatGrey_u16: PutWord(row, 2 * i, grey * 257); break;
-        case keFormatGreyA_u16: PutWord(row, 4 * i, grey * 257); PutWord(row, 4 * i + 2, a * 257); break;
-        case keFormatBGR: row[3 * i] = b; row[3 * i + 1] = g; row[3 * i + 2] = r; break;
-        case keFormatBGR_u16:
-            PutWord(row, 6 * i, b * 257); PutWord(row, 6 * i + 2, g * 257); PutWord(row, 6 * i + 4, r * 257);
+        case keFormatIndex8A:
+            row[2 * i] = static_cast<uint8_t>(index);
+            row[2 * i + 1] = static_cast<uint8_t>(a);
             break;
-        case keFormatBGRA: row[4 * i] = b; row[4 * i + 1] = g; row[4 * i + 2] = r; row[4 * i + 3] = a; break;
+        case keFormatGrey: row[i] = static_cast<uint8_t>(grey); break;
+        case keFormatGreyA:
+            row[2 * i] = static_cast<uint8_t>(grey);
+            row[2 * i + 1] = static_cast<uint8_t>(a);
+            break;
+        case keFormatGrey_u16: PutWord(row, 2 * i, grey * 257); break;
+        case keFormatGreyA_u16:
+            PutWord(row, 4 * i, grey * 257);
+            PutWord(row, 4 * i + 2, a * 257);
+            break;
+        case keFormatBGR:
+            row[3 * i] = b;
+            row[3 * i + 1] = g;
+            row[3 * i + 2] = r;
+            break;
+        case keFormatBGR_u16:
+            PutWord(row, 6 * i, b * 257);
+            PutWord(row, 6 * i + 2, g * 257);
+            PutWord(row, 6 * i + 4, r * 257);
+            break;
+        case keFormatBGRA:
+            row[4 * i] = b;
+            row[4 * i + 1] = g;
+            row[4 * i + 2] = r;
+            row[4 * i + 3] = a;
+            break;
         case keFormatBGRA_u16:
-            PutWord(row, 8 * i, b * 257); PutWord(row, 8 * i + 2, g * 257);
-            PutWord(row, 8 * i + 4, r * 257); PutWord(row, 8 * i + 6, a * 257);
+            PutWord(row, 8 * i, b * 257);
+            PutWord(row, 8 * i + 2, g * 257);
+            PutWord(row, 8 * i + 4, r * 257);
+            PutWord(row, 8 * i + 6, a * 257);
             break;
         case keFormatBGRxA:
         {
@@ -144,9 +164,9 @@ TEST(RowFillTest, EveryRowMatchesTheModel)
                     const uint32_t color = colors[(n + x) % 4];
                     const int index = indices[(n + offset) % 4];
                     const bool withPalette = (n % 3) != 0;
-                    SCOPED_TRACE(testing::Message() << CPixelFormat(format).GetName() << " variant " << e->variant
-                                                    << " x " << x << " offset " << offset << " n " << n
-                                                    << " index " << index);
+                    SCOPED_TRACE(testing::Message()
+                                 << CPixelFormat(format).GetName() << " variant " << e->variant << " x " << x
+                                 << " offset " << offset << " n " << n << " index " << index);
                     CGuardedRow row(RowBytes(format, n, x), offset);
                     row.Randomize(rng);
                     const std::vector<uint8_t> before = row.Bytes();
@@ -164,8 +184,8 @@ TEST(RowFillTest, EveryRowMatchesTheModel)
                         ASSERT_EQ(X87TagWord(), 0xFFFF);
                     }
 
-                    const int used = index >= 0 ? index
-                                                : ReferenceNearest(color, pair.dst.palette, pair.dst.paletteCount);
+                    const int used =
+                        index >= 0 ? index : ReferenceNearest(color, pair.dst.palette, pair.dst.paletteCount);
                     ASSERT_EQ(row.Bytes(), ExpectedFill(format, before, n, x, color, used));
                     ASSERT_TRUE(row.GuardsIntact());
                 }

@@ -56,8 +56,8 @@ TEST(RowLookupTest, EveryRowMatchesTheModel)
                 {
                     const bool hasSource = e->srcFormat != 0;
                     const bool nullTable = n % 11 == 5;
-                    SCOPED_TRACE(testing::Message() << CPixelFormat(e->dstFormat).GetName() << " variant "
-                                                    << e->variant << " selector " << selector << " n " << n);
+                    SCOPED_TRACE(testing::Message() << CPixelFormat(e->dstFormat).GetName() << " variant " << e->variant
+                                                    << " selector " << selector << " n " << n);
                     const size_t bytes = static_cast<size_t>(n) * (CPixelFormat(e->dstFormat).BitsPerPixel() / 8);
                     CGuardedRow dst(bytes, offset), src(bytes, offset);
                     dst.Randomize(rng);
@@ -71,8 +71,7 @@ TEST(RowLookupTest, EveryRowMatchesTheModel)
                     {
                         ASSERT_EQ(X87TagWord(), 0xFFFF);
                     }
-                    ASSERT_EQ(dst.Bytes(), Expected(e->dstFormat, hasSource, before, source, n, selector,
-                                                    op.table));
+                    ASSERT_EQ(dst.Bytes(), Expected(e->dstFormat, hasSource, before, source, n, selector, op.table));
                     ASSERT_EQ(src.Bytes(), source);
                     ASSERT_TRUE(dst.GuardsIntact());
                 }
@@ -96,8 +95,8 @@ TEST(RowLookupTest, MmxRowsEqualPortableAtEveryAlignmentAndInPlace)
             for (int offset = 0; offset < 8; ++offset)
                 for (int n = 0; n <= 100; ++n)
                 {
-                    SCOPED_TRACE(testing::Message() << format << " selector " << selector << " offset " << offset
-                                                    << " n " << n);
+                    SCOPED_TRACE(testing::Message()
+                                 << format << " selector " << selector << " offset " << offset << " n " << n);
                     op.channelSelector = selector;
                     CGuardedRow a(static_cast<size_t>(n) * step, offset), b(static_cast<size_t>(n) * step, offset);
                     a.Randomize(rng);

@@ -14,9 +14,11 @@ using namespace row_kernel_test;
 
 namespace
 {
+// clang-format off
 const int kMaskable[] = {keFormatIndex8,    keFormatIndex8A,   keFormatGrey,     keFormatGreyA,
                          keFormatBGR,       keFormatBGRA,      keFormatBGRxA,    keFormatGrey_u16,
                          keFormatGreyA_u16, keFormatBGR_u16,   keFormatBGRA_u16, keFormatBGRxA_u16};
+// clang-format on
 
 struct SLane
 {
@@ -30,10 +32,12 @@ SLane LaneOf(int format)
     {
         int format, elements, bytes, at;
     } kLanes[] = {
+        // clang-format off
         {keFormatIndex8, 1, 1, 0},    {keFormatIndex8A, 2, 1, 1},   {keFormatGrey, 1, 1, 0},
         {keFormatGreyA, 2, 1, 1},     {keFormatBGR, 3, 1, 0},       {keFormatBGRA, 4, 1, 3},
         {keFormatBGRxA, 4, 1, 3},     {keFormatGrey_u16, 1, 2, 0},  {keFormatGreyA_u16, 2, 2, 1},
         {keFormatBGR_u16, 3, 2, 0},   {keFormatBGRA_u16, 4, 2, 3},  {keFormatBGRxA_u16, 4, 2, 3},
+        // clang-format on
     };
     for (const auto& l : kLanes)
         if (l.format == format)

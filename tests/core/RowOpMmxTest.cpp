@@ -10,10 +10,10 @@
 #include <random>
 #include <vector>
 
+#include "RowKernelTestSupport.h"
 #include "core/PixelFormat.h"
 #include "core/RowOp.h"
 #include "core/RowOpExecutor.h"
-#include "RowKernelTestSupport.h"
 
 namespace
 {
@@ -54,10 +54,7 @@ class CAddSatOp : public CRowOp
 public:
     CAddSatOp() : CRowOp(keRoRowPlusEqual) {}
     CRowOp* Clone() const override { return new CAddSatOp(*this); }
-    RowOpFn Lookup(int d, int s, int mode, int) const override
-    {
-        return LookupRowOpFn(kAddSatTable, d, s, mode);
-    }
+    RowOpFn Lookup(int d, int s, int mode, int) const override { return LookupRowOpFn(kAddSatTable, d, s, mode); }
 };
 }  // namespace
 
@@ -67,8 +64,7 @@ TEST(RowOpMmxTest, MmxRowEqualsPortableAndLeavesStateClean)
 {
     if (!IsMmxUsable())
         GTEST_SKIP() << "no MMX";
-    EXPECT_EQ(LookupRowOpFn(kAddSatTable, keFormatBGRA, keFormatBGRA, keRowFnAuto),
-              &AddSat_BGRA_BGRA_Mmx);
+    EXPECT_EQ(LookupRowOpFn(kAddSatTable, keFormatBGRA, keFormatBGRA, keRowFnAuto), &AddSat_BGRA_BGRA_Mmx);
 
     std::mt19937 rng(51);
     CAddSatOp op;

@@ -19,12 +19,14 @@ namespace
 {
 // ---- A synthetic table -------------------------------------------------------
 
+// clang-format off
 void FnA(const CRowOp*, const CRowPair*) {}
 void FnB(const CRowOp*, const CRowPair*) {}
 void FnC(const CRowOp*, const CRowPair*) {}
 void FnD(const CRowOp*, const CRowPair*) {}
 void FnE(const CRowOp*, const CRowPair*) {}
 void FnF(const CRowOp*, const CRowPair*) {}
+// clang-format on
 
 const CRowOpTableEntry kSyntheticTable[] = {
     {7, 7, keRowVariantPortable, FnA},
@@ -62,10 +64,7 @@ void AddSatRow(const CRowOp*, const CRowPair* p)
 class CTableOp : public CRowOp
 {
 public:
-    explicit CTableOp(const CRowOpTableEntry* rows, int opCode = keRoRowPlusEqual)
-        : CRowOp(opCode), table(rows)
-    {
-    }
+    explicit CTableOp(const CRowOpTableEntry* rows, int opCode = keRoRowPlusEqual) : CRowOp(opCode), table(rows) {}
     CRowOp* Clone() const override { return new CTableOp(*this); }
     RowOpFn Lookup(int dstFormat, int srcFormat, int mode, int) const override
     {
@@ -205,8 +204,7 @@ TEST(RowOpLookupTest, AutoFollowsMmxUsability)
     }
     CMmxModeScope mode(2);
     EXPECT_EQ(IsMmxUsable(), GetCpuFeatures().mmx != 0);
-    EXPECT_EQ(LookupRowOpFn(kSyntheticTable, 7, 7, keRowFnAuto),
-              GetCpuFeatures().mmx ? &FnB : &FnC);
+    EXPECT_EQ(LookupRowOpFn(kSyntheticTable, 7, 7, keRowFnAuto), GetCpuFeatures().mmx ? &FnB : &FnC);
 }
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -229,11 +227,13 @@ TEST(RowOpLookupTest, AutoLookupKeepsTheFloatingPointState)
 TEST(RowOpLookupTest, OperationNames)
 {
     const std::pair<int, const char*> cases[] = {
+        // clang-format off
         {0, "keRoNOP"},          {8, "keRoRowAdjustQlm"},     {10, "keRoRowBlend"},
         {11, "Unknown"},         {12, "keRoRowBlendQlm"},     {14, "keRoRowCopy"},
         {16, "keRoRowCopyPalettedWithTransparencyIndex"},     {31, "keRoRowTurbulence"},
         {32, "Unknown"},         {33, "keRoHighPass"},        {34, "Unknown"},
         {-1, "Unknown"},         {1000, "Unknown"},
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_STREQ(GetRowOpName(c.first), c.second) << c.first;
@@ -381,8 +381,7 @@ TEST(RowOpExecutorTest, WorkingFormatOrder)
 TEST(RowOpExecutorTest, CopyBetweenGreyAAndBGRGoesThroughBGRA)
 {
     CRowOpCopy copy;
-    for (const auto& formats : {std::make_pair(keFormatGreyA, keFormatBGR),
-                                std::make_pair(keFormatBGR, keFormatGreyA)})
+    for (const auto& formats : {std::make_pair(keFormatGreyA, keFormatBGR), std::make_pair(keFormatBGR, keFormatGreyA)})
     {
         const CRowPair pair = MakePair(formats.first, formats.second);
         CRowOpExecutor executor(&copy, &pair, keRowFnAuto);
@@ -425,15 +424,12 @@ TEST(RowOpExecutorTest, CopyTableHoldsEveryWorkingConversion)
             {
                 if (s != 0 && s != w)
                 {
-                    EXPECT_NE(LookupRowOpFn(RowCopyTable, w, s, keRowFnAuto), &NullRowFn)
-                        << w << " <- " << s;
+                    EXPECT_NE(LookupRowOpFn(RowCopyTable, w, s, keRowFnAuto), &NullRowFn) << w << " <- " << s;
                 }
                 if (d != w)
                 {
-                    EXPECT_NE(LookupRowOpFn(RowCopyTable, w, d, keRowFnAuto), &NullRowFn)
-                        << w << " <- " << d;
-                    EXPECT_NE(LookupRowOpFn(RowCopyTable, d, w, keRowFnAuto), &NullRowFn)
-                        << d << " <- " << w;
+                    EXPECT_NE(LookupRowOpFn(RowCopyTable, w, d, keRowFnAuto), &NullRowFn) << w << " <- " << d;
+                    EXPECT_NE(LookupRowOpFn(RowCopyTable, d, w, keRowFnAuto), &NullRowFn) << d << " <- " << w;
                 }
             }
 
@@ -473,8 +469,7 @@ TEST(RowOpExecutorTest, MissingConversionLeavesUnboundAndReports)
     const CRowPair greyPair = MakePair(keFormatGrey, keFormatGreyA);
     EXPECT_FALSE(executor.BindVia(keFormatBGRA, &bgrOnly, &greyPair, keRowFnAuto, false));
     ASSERT_EQ(g_reports.size(), 2u);
-    EXPECT_EQ(g_reports[1],
-              "Missing Row Operation|Type = keRoRowPlusEqual\nDst = keFormatGrey\nSrc = keFormatGreyA");
+    EXPECT_EQ(g_reports[1], "Missing Row Operation|Type = keRoRowPlusEqual\nDst = keFormatGrey\nSrc = keFormatGreyA");
     EXPECT_FALSE(executor.BindVia(keFormatBGRA, &bgrOnly, &greyPair, keRowFnAuto, true));
     EXPECT_EQ(g_reports.size(), 2u);
     executor.Reset();

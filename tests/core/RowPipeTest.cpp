@@ -72,10 +72,7 @@ class CTableOp : public CRowOp
 public:
     explicit CTableOp(const CRowOpTableEntry* rows) : CRowOp(keRoRowFill), table(rows) {}
     CRowOp* Clone() const override { return new CTableOp(*this); }
-    RowOpFn Lookup(int d, int s, int mode, int) const override
-    {
-        return LookupRowOpFn(table, d, s, mode);
-    }
+    RowOpFn Lookup(int d, int s, int mode, int) const override { return LookupRowOpFn(table, d, s, mode); }
     const CRowOpTableEntry* table;
 };
 
@@ -298,9 +295,9 @@ TEST(RowPipeTest, ResolveAndClipRectangles)
     const Case cases[] = {
         {false, {}, {0, 0, 20, 10}, {0, 0, 20, 10}},
         {true, {2, 3, 8, 9}, {2, 3, 8, 9}, {2, 3, 8, 9}},
-        {true, {4, 4, 4, 9}, {0, 0, 20, 10}, {0, 0, 0, 0}},      // empty
+        {true, {4, 4, 4, 9}, {0, 0, 20, 10}, {0, 0, 0, 0}},  // empty
         {true, {-5, -2, 30, 4}, {-5, -2, 30, 4}, {0, 0, 20, 4}},
-        {true, {25, 1, 30, 5}, {25, 1, 30, 5}, {0, 0, 0, 0}},    // outside
+        {true, {25, 1, 30, 5}, {25, 1, 30, 5}, {0, 0, 0, 0}},  // outside
     };
     for (const Case& c : cases)
     {

@@ -124,7 +124,7 @@ TEST(RowWindowCacheTest, WriteDirectionStoresAtEveryRelease)
     EXPECT_EQ(row[6], 200);
     EXPECT_EQ(row[7], 201);
     EXPECT_EQ(row[8], 202);
-    EXPECT_EQ(row[9], 204);  // alpha dropped
+    EXPECT_EQ(row[9], 204);    // alpha dropped
     EXPECT_EQ(row[5], 1 + 3);  // outside the span: unchanged
 
     buffer[0] = 7;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -41,8 +41,10 @@ T Wrap(long long v)
     return static_cast<T>(static_cast<uint16_t>(static_cast<unsigned long long>(v) & 0xFFFFu));
 }
 
+// clang-format off
 inline bool IsNegative(int16_t v) { return v < 0; }
 inline bool IsNegative(uint16_t) { return false; }
+// clang-format on
 
 long long Trunc(double v)
 {
@@ -67,29 +69,56 @@ std::vector<SCase<T>> Cases()
     std::vector<SCase<T>> cases;
     for (double v : {-3.7, 12345.9, 70000.5, 0.0})
         cases.push_back({"Fill", v, [](const O& o, B& x) { o.Fill(x.a.data(), x.v, x.n); },
-                         [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>(Trunc(x.v)); }});
+                         [](B& x) {
+                             for (int i = 0; i < x.n; ++i)
+                                 x.a[i] = Wrap<T>(Trunc(x.v));
+                         }});
     cases.push_back({"PackToBytes", 0, [](const O& o, B& x) { o.PackToBytes(x.bytes.data(), x.a.data(), x.n); },
                      [](B& x) {
                          for (int i = 0; i < x.n; ++i)
                              x.bytes[i] = static_cast<uint8_t>(IsNegative(x.a[i]) ? 0 : (x.a[i] > 255 ? 255 : x.a[i]));
                      }});
     cases.push_back({"UnpackBytes", 0, [](const O& o, B& x) { o.UnpackBytes(x.a.data(), x.bytes.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = x.bytes[i]; }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = x.bytes[i];
+                     }});
     cases.push_back({"CopyClamped", 0, [](const O& o, B& x) { o.CopyClamped(x.a.data(), x.b.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = IsNegative(x.b[i]) ? T(0) : x.b[i]; }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = IsNegative(x.b[i]) ? T(0) : x.b[i];
+                     }});
     cases.push_back({"CopyWords", 0, [](const O& o, B& x) { o.CopyWords(x.a.data(), x.b.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = x.b[i]; }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = x.b[i];
+                     }});
     cases.push_back({"Add", 0, [](const O& o, B& x) { o.Add(x.a.data(), x.b.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>((long long)x.a[i] + x.b[i]); }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = Wrap<T>((long long)x.a[i] + x.b[i]);
+                     }});
     cases.push_back({"And", 0, [](const O& o, B& x) { o.And(x.a.data(), x.b.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>((long long)x.a[i] & x.b[i]); }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = Wrap<T>((long long)x.a[i] & x.b[i]);
+                     }});
     cases.push_back({"Subtract", 0, [](const O& o, B& x) { o.Subtract(x.a.data(), x.b.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>((long long)x.a[i] - x.b[i]); }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = Wrap<T>((long long)x.a[i] - x.b[i]);
+                     }});
     for (double v : {0.0, 0.9, -7.9, 300.0})
         cases.push_back({"AddConstant", v, [](const O& o, B& x) { o.AddConstant(x.a.data(), x.v, x.n); },
-                         [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>(x.a[i] + Trunc(x.v)); }});
+                         [](B& x) {
+                             for (int i = 0; i < x.n; ++i)
+                                 x.a[i] = Wrap<T>(x.a[i] + Trunc(x.v));
+                         }});
     cases.push_back({"Sum", 0, [](const O& o, B& x) { o.Sum(x.a.data(), x.b.data(), x.c.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>((long long)x.b[i] + x.c[i]); }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = Wrap<T>((long long)x.b[i] + x.c[i]);
+                     }});
     cases.push_back({"MultiplyAdd", 0, [](const O& o, B& x) { o.MultiplyAdd(x.a.data(), x.b.data(), x.c.data(), x.n); },
                      [](B& x) {
                          for (int i = 0; i < x.n; ++i)
@@ -120,12 +149,17 @@ std::vector<SCase<T>> Cases()
                          x.lo = x.hi = 0;
                          for (int i = 0; i < x.n; ++i)
                          {
-                             if (i == 0 || x.a[i] < x.lo) x.lo = x.a[i];
-                             if (i == 0 || x.a[i] > x.hi) x.hi = x.a[i];
+                             if (i == 0 || x.a[i] < x.lo)
+                                 x.lo = x.a[i];
+                             if (i == 0 || x.a[i] > x.hi)
+                                 x.hi = x.a[i];
                          }
                      }});
     cases.push_back({"Or", 0, [](const O& o, B& x) { o.Or(x.a.data(), x.b.data(), x.c.data(), x.n); },
-                     [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>((long long)x.b[i] | x.c[i]); }});
+                     [](B& x) {
+                         for (int i = 0; i < x.n; ++i)
+                             x.a[i] = Wrap<T>((long long)x.b[i] | x.c[i]);
+                     }});
     for (double s : {0.0, 1.0, 3.0, 15.0, 16.0, 20.0, -2.0})
         cases.push_back({"ShiftRight", s, [](const O& o, B& x) { o.ShiftRight(x.a.data(), x.s, x.n); },
                          [](B& x) {
@@ -163,7 +197,10 @@ std::vector<SCase<T>> Cases()
                              }});
     for (double v : {74565.0, -1.0})
         cases.push_back({"FillWord", v, [](const O& o, B& x) { o.FillWord(x.a.data(), static_cast<int>(x.v), x.n); },
-                         [](B& x) { for (int i = 0; i < x.n; ++i) x.a[i] = Wrap<T>(static_cast<long long>(x.v)); }});
+                         [](B& x) {
+                             for (int i = 0; i < x.n; ++i)
+                                 x.a[i] = Wrap<T>(static_cast<long long>(x.v));
+                         }});
     return cases;
 }
 

@@ -263,8 +263,8 @@ TEST(ViewConvertersTest, TablesAnswerOnlyTheirPairs)
         bool whole;
     };
     const CWhole cases[] = {
-        {keFormatBGRA, keChannelViewNone, true}, {keFormatGrey, keChannelGrey, true},
-        {keFormatBGR, keChannelViewColor, true}, {keFormatIndex8, keChannelIndex, true},
+        {keFormatBGRA, keChannelViewNone, true},   {keFormatGrey, keChannelGrey, true},
+        {keFormatBGR, keChannelViewColor, true},   {keFormatIndex8, keChannelIndex, true},
         {keFormatBGRA, keChannelViewColor, false}, {keFormatGreyA, keChannelGrey, false},
         {keFormatIndex8A, keChannelIndex, false},
     };

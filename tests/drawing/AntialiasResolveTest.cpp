@@ -5,14 +5,14 @@
 #include <memory>
 #include <random>
 
+#include "DrawingTestSupport.h"
+#include "RasterTestSupport.h"
 #include "core/FixedConeTable.h"
 #include "core/LibraryGlobals.h"
 #include "core/RenderQuality.h"
 #include "drawing/AntialiasResolve.h"
 #include "drawing/Rasterizer.h"
 #include "drawing/ResolveKernels.h"
-#include "DrawingTestSupport.h"
-#include "RasterTestSupport.h"
 
 using namespace rastertest;
 using drawing_test::CCaseWriter;
@@ -173,8 +173,8 @@ TEST(AntialiasResolve, EqualNumpyModel)
     {
         int kind, n;
     };
-    const CCase kinds[] = {{keResolveBox, 2}, {keResolveBox, 3}, {keResolveBox, 8}, {keResolveFixedCone, 4},
-                           {keResolveCone, 3}, {keResolveCone, 8}, {keResolveGaussian, 4}, {keResolveGaussian, 5},
+    const CCase kinds[] = {{keResolveBox, 2},   {keResolveBox, 3},  {keResolveBox, 8},      {keResolveFixedCone, 4},
+                           {keResolveCone, 3},  {keResolveCone, 8}, {keResolveGaussian, 4}, {keResolveGaussian, 5},
                            {keResolveCone, 16}, {keResolveBox, 16}};
     constexpr int kRounds = 4;
     cases.Int(static_cast<int64_t>(std::size(kinds)) * kRounds);
@@ -183,9 +183,8 @@ TEST(AntialiasResolve, EqualNumpyModel)
         {
             const int size = 8 + static_cast<int>(rng() % 30);
             const CIntRect rect{-3, 5, size + 1, size + 9};
-            CRasterizer* r = new CRasterizer(CIntRect{rect.left * c.n, rect.top * c.n, rect.right * c.n,
-                                                      rect.bottom * c.n},
-                                             round % 2, c.n, 0);
+            CRasterizer* r = new CRasterizer(
+                CIntRect{rect.left * c.n, rect.top * c.n, rect.right * c.n, rect.bottom * c.n}, round % 2, c.n, 0);
             ASSERT_TRUE(r->InitGrid(false));
             auto shape = RandomShape(rng, size, round < 2);
             for (auto& p : shape[0])

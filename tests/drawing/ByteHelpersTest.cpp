@@ -118,8 +118,8 @@ TEST(ByteHelpers, ReverseElementsMatchesNaiveReversal)
             ReverseElements(buf.data(), count, step);
             std::vector<uint8_t> expect(before.size());
             for (int i = 0; i < count; ++i)
-                std::memcpy(&expect[static_cast<size_t>(i) * step],
-                            &before[static_cast<size_t>(count - 1 - i) * step], step);
+                std::memcpy(&expect[static_cast<size_t>(i) * step], &before[static_cast<size_t>(count - 1 - i) * step],
+                            step);
             ASSERT_EQ(buf.Body(), expect) << count << " of " << step;
             ASSERT_TRUE(buf.GuardsIntact()) << count << " of " << step;
         }

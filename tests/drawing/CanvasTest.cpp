@@ -45,8 +45,8 @@ public:
     bool InitCompatible(ICanvas*, const CIntRect*, double) override { return false; }
     bool BlendCanvas(ICanvas*, const CIntRect*, const CRowOp*) override { return false; }
     int ApplyImageOp(CImageOp*, const CIntRect*, const CRasterImage*) override { return 101; }
-    bool DrawImageSampled(CRowOp*, const CIntRect*, const CRasterImage&, const CIntRect*,
-                          const CImageReaderSettings&, bool) override
+    bool DrawImageSampled(CRowOp*, const CIntRect*, const CRasterImage&, const CIntRect*, const CImageReaderSettings&,
+                          bool) override
     {
         return false;
     }
@@ -65,8 +65,7 @@ public:
     bool DrawGlyphBitmap(const CRasterImage&, const CDoubleRect&) override { return false; }
     bool CanUseGlyphBitmaps() override { return false; }
 
-    bool PaintPath(IPathIterator* path, int maskType, CPainter* painter, int fillRule,
-                   const CMatrix3x3*) override
+    bool PaintPath(IPathIterator* path, int maskType, CPainter* painter, int fillRule, const CMatrix3x3*) override
     {
         int records = 0;
         path->Reset();
@@ -74,8 +73,8 @@ public:
         int n = 0;
         while (path->Next(&batch, &n))
             records += n;
-        calls.push_back({maskType, painter, fillRule, m_deviceClip, m_deviceBounds, m_deviceMatrix,
-                         m_quality.flatness, m_quality.fillRule, m_pen.IsDeviceWidth(), records});
+        calls.push_back({maskType, painter, fillRule, m_deviceClip, m_deviceBounds, m_deviceMatrix, m_quality.flatness,
+                         m_quality.fillRule, m_pen.IsDeviceWidth(), records});
         return true;
     }
 };
@@ -202,7 +201,9 @@ TEST(CanvasTest, SavedStatesBringBackStateButNotBounds)
     red->Release();
 }
 
+// clang-format off
 double* FailingDashAlloc(size_t) { return nullptr; }
+// clang-format on
 
 // A state whose dash copy cannot be allocated fails the call; nothing throws
 // and the canvas keeps its own pen.
@@ -417,4 +418,4 @@ TEST(CanvasTest, PathMasksLieInUserPixels)
     EXPECT_EQ(canvas.StrokePathToMask(square.it, false, nullptr, false), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -28,8 +28,16 @@ struct CStringCase
 TEST(CharIteratorTest, EightBitStringsUnderCodePages)
 {
     const CStringCase cases[] = {
-        {"shift-jis pairs", "\x82\xA0" "a\x93\xFA", 932, {0x82A0, 'a', 0x93FA}},
-        {"same bytes, 1252", "\x82\xA0" "a\x93\xFA", 1252, {0x82, 0xA0, 'a', 0x93, 0xFA}},
+        {"shift-jis pairs",
+         "\x82\xA0"
+         "a\x93\xFA",
+         932,
+         {0x82A0, 'a', 0x93FA}},
+        {"same bytes, 1252",
+         "\x82\xA0"
+         "a\x93\xFA",
+         1252,
+         {0x82, 0xA0, 'a', 0x93, 0xFA}},
         {"no code page", "\x82\xA0", 0, {0x82, 0xA0}},
         {"half-width katakana is one byte", "\xB1\x81\x40", 932, {0xB1, 0x8140}},
         {"lone lead byte at the end", "ab\x82", 932, {'a', 'b'}},
@@ -76,12 +84,14 @@ TEST(CharIteratorTest, Utf16ReturnsUnitsWhateverTheCodePage)
 TEST(CharIteratorTest, CharsetsMapToCodePages)
 {
     const int table[][2] = {
+        // clang-format off
         {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950}, {161, 1253}, {162, 1254}, {177, 1255},
         {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {255, 1},   {0, 0},      {1, 0},
         {2, 0},      {77, 0},     {-1, 0},     {256, 0},
+        // clang-format on
     };
     for (const auto& row : table)
         EXPECT_EQ(CharsetToCodePage(row[0]), row[1]) << row[0];
 }
 
-} // namespace
+}  // namespace

@@ -78,8 +78,8 @@ TEST(DegenerateInput, EveryStageEndsCleanly)
           Record(kePathQuadratic, {9, 9}, 0, {kNan, kNan}), ArcRecord({kNan, 0}, {3, 3}), Record(kePathLine, {8, 8}),
           Record(kePathClose, {0, 0})}},
         {"infinite points", {Record(kePathMove, {0, 0}), Record(kePathLine, {kInf, 1}), Record(kePathLine, {4, 4})}},
-        {"huge coordinates", {Record(kePathMove, {-1e300, 0}), Record(kePathLine, {1e300, 1e-300}),
-                              Record(kePathLine, {1e300, 1e300})}},
+        {"huge coordinates",
+         {Record(kePathMove, {-1e300, 0}), Record(kePathLine, {1e300, 1e-300}), Record(kePathLine, {1e300, 1e300})}},
     };
     const std::vector<std::vector<double>> patterns = {{}, {0, 0}, {0, 5}, {1e-9, 1e-9}, {2, 1}};
     for (const CCase& c : cases)

@@ -82,11 +82,16 @@ TEST_F(DrawingState, Defaults)
 
 TEST_F(DrawingState, AntialiasLevelAndResolveFilter)
 {
-    struct Case { int filter; int asked; int stored; };
+    struct Case
+    {
+        int filter;
+        int asked;
+        int stored;
+    };
     const Case cases[] = {
-        {keResolveBox, 0, 1}, {keResolveBox, -5, 1}, {keResolveBox, 1, 1}, {keResolveBox, 5, 5},
-        {keResolveBox, 8, 8}, {keResolveBox, 9, 8}, {keResolveCone, 3, 3},
-        {keResolveFixedCone, 1, 4}, {keResolveFixedCone, 8, 4}, {keResolveFixedCone, 0, 4},
+        {keResolveBox, 0, 1},       {keResolveBox, -5, 1},      {keResolveBox, 1, 1},  {keResolveBox, 5, 5},
+        {keResolveBox, 8, 8},       {keResolveBox, 9, 8},       {keResolveCone, 3, 3}, {keResolveFixedCone, 1, 4},
+        {keResolveFixedCone, 8, 4}, {keResolveFixedCone, 0, 4},
     };
     for (const Case& c : cases)
     {
@@ -145,7 +150,12 @@ TEST_F(DrawingState, EndKindAndSizeByIndex)
 
 TEST_F(DrawingState, StrokeFrontEndWidthAndEndSlots)
 {
-    struct Case { int level; double width; double adjusted; };
+    struct Case
+    {
+        int level;
+        double width;
+        double adjusted;
+    };
     const Case cases[] = {{1, 0.25, 1.0}, {1, 3.0, 3.0}, {2, 0.25, 0.25 * 0.999999}, {8, 3.0, 3.0 * 0.999999}};
     for (const Case& c : cases)
     {
@@ -180,7 +190,11 @@ TEST_F(DrawingState, SetDashStoresACopy)
     EXPECT_TRUE(pen.IsDashed());
 
     // Null values or a non-positive count: no dashes, the offset still taken.
-    struct Case { const double* values; int count; };
+    struct Case
+    {
+        const double* values;
+        int count;
+    };
     const Case cases[] = {{nullptr, 3}, {values.data(), 0}, {values.data(), -2}};
     for (const Case& c : cases)
     {

@@ -31,8 +31,8 @@ inline void FillRandom(CRasterImage& image, std::mt19937& rng)
 {
     const CPixelFormat format(image.GetViewFormat());
     const int bpp = BytesPerPixel(format.Code());
-    const bool straight = format.HasAlpha() && format.Code() != keFormatBGRxA
-                          && format.Code() != keFormatBGRxA_u16 && !format.IsIndexed();
+    const bool straight = format.HasAlpha() && format.Code() != keFormatBGRxA && format.Code() != keFormatBGRxA_u16 &&
+                          !format.IsIndexed();
     const int wordBytes = format.Is16BitPerChannel() ? 2 : 1;
     for (int y = 0; y < image.GetHeight(); ++y)
     {

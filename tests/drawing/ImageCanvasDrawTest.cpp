@@ -47,10 +47,14 @@ CRasterImage Copy(const CRasterImage& image)
     return out;
 }
 
+// clang-format off
 // The address of a returned matrix, for the matrix tests.
 const CMatrix3x3* Temp(const CMatrix3x3& m) { return &m; }
+// clang-format on
 
+// clang-format off
 bool Inside(const CIntRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+// clang-format on
 
 // One pixel through the operation (a copy when null).
 void OnePixel(CRowOp* op, CRasterImage& dest, int x, int y, const CRasterImage& source, int sx, int sy)
@@ -75,8 +79,8 @@ std::vector<uint8_t> OneToOne(const CImageCanvas& canvas, const CRasterImage& st
         {
             const int sx = x - full.left + (sourceRect != nullptr ? sourceRect->left : 0);
             const int sy = y - full.top + (sourceRect != nullptr ? sourceRect->top : 0);
-            if (Inside(canvas.GetDeviceClip(), x, y) && sx >= 0 && sy >= 0 && sx < image.GetWidth()
-                && sy < image.GetHeight())
+            if (Inside(canvas.GetDeviceClip(), x, y) && sx >= 0 && sy >= 0 && sx < image.GetWidth() &&
+                sy < image.GetHeight())
                 OnePixel(op, out, x, y, image, sx, sy);
         }
     return Pixels(out);
@@ -187,8 +191,10 @@ TEST(ImageCanvasDrawTest, TranslationsSnapOnlyToWholePixels)
         bool snaps;
     };
     const CCase cases[] = {
+        // clang-format off
         {3.0000000001, 5.0, true},  {-2.0, 4.999999999999, true}, {0.4, 0.0, false},
         {1.4, 2.0, false},          {0.0, 0.3, false},            {0.0, 0.0, true},
+        // clang-format on
     };
     std::mt19937 rng(9);
     CRasterImage image;
@@ -438,7 +444,8 @@ TEST(ImageCanvasDrawTest, CheckerboardLiesUnderTheImageAndTheStateComesBack)
                 expected = x < 12 ? 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF)
                                   : src[4 * x] | src[4 * x + 1] << 8 | src[4 * x + 2] << 16 | 0xFF000000u;
             }
-            const uint32_t got = row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16 | uint32_t(row[4 * x + 3]) << 24;
+            const uint32_t got =
+                row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16 | uint32_t(row[4 * x + 3]) << 24;
             ASSERT_EQ(got, expected) << x << ", " << y;
         }
         out.UnlockRow(y);
@@ -604,4 +611,4 @@ TEST(ImageCanvasDrawTest, CopiesClipToTheImages)
     EXPECT_EQ(Pixels(out), Pixels(part));
 }
 
-} // namespace
+}  // namespace

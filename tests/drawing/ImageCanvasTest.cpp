@@ -23,7 +23,9 @@ namespace
 using drawing_test::FillRandom;
 using drawing_test::Pixels;
 
+// clang-format off
 const CMatrix3x3* Temp(const CMatrix3x3& m) { return &m; }
+// clang-format on
 
 bool SameRect(const CIntRect& a, const CIntRect& b)
 {
@@ -141,8 +143,8 @@ std::vector<uint8_t> PaintedDirectly(const CImageCanvas& canvas, const CRasterIm
 {
     CRasterImage image;
     EXPECT_EQ(image.CopyFrom(start).GetCode(), 0);
-    CMask* mask = CreatePathMask(path, keMaskFill, &quality, &canvas.GetDeviceClip(), &canvas.GetDeviceMatrix(),
-                                 nullptr, false);
+    CMask* mask =
+        CreatePathMask(path, keMaskFill, &quality, &canvas.GetDeviceClip(), &canvas.GetDeviceMatrix(), nullptr, false);
     CPaintTarget target{};
     target.paintMatrix = canvas.GetDeviceMatrix();
     target.deviceBounds = {0, 0, image.GetWidth(), image.GetHeight()};
@@ -267,7 +269,8 @@ TEST(ImageCanvasTest, FillRectCoversTheClippedDeviceRectangle)
         {
             const bool inside = x >= 10 && x < 30 && y >= 10 && y < 30;
             const uint32_t expected = inside ? 0xFF332211u : 0u;
-            const uint32_t got = row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16 | uint32_t(row[4 * x + 3]) << 24;
+            const uint32_t got =
+                row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16 | uint32_t(row[4 * x + 3]) << 24;
             ASSERT_EQ(got, expected) << x << ", " << y;
         }
         image.UnlockRow(y);
@@ -405,4 +408,4 @@ TEST(ImageCanvasTest, GlyphBitmapsNeedNoPenAndTheRightQuality)
     EXPECT_FALSE(canvas->CanUseGlyphBitmaps());
 }
 
-} // namespace
+}  // namespace

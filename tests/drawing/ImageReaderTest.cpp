@@ -68,7 +68,8 @@ TEST(ImageReader, InvertEmptySpansAndReadersThatCannotRead)
     EXPECT_EQ(out, expect);
     // Sampled spans are complemented as well: pixel 0 of the half-scale read is pixel (0, 0).
     ASSERT_EQ(0, reader.ReadSpan(out.data(), 0, 0, 8, &half, keTransformUnclassified));
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 3), std::vector<uint8_t>(expect.begin(), expect.begin() + 3));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 3),
+              std::vector<uint8_t>(expect.begin(), expect.begin() + 3));
 
     std::vector<uint8_t> untouched(8 * 3, 0x11);
     for (int count : {0, -5})
@@ -154,8 +155,8 @@ TEST(ImageReader, IndexedBackgroundIsMatchedToThePalette)
     const CImageReaderSettings settings = {keSamplerNearest, keWrapBackground, color, 0};
     CImageReader reader(image, &settings);
     const uint32_t* palette = image.GetPalette();
-    const int index = FindNearestColor(0xE0, 0x70, 0x30, reinterpret_cast<const uint8_t*>(palette),
-                                       image.GetPaletteSize(), 4);
+    const int index =
+        FindNearestColor(0xE0, 0x70, 0x30, reinterpret_cast<const uint8_t*>(palette), image.GetPaletteSize(), 4);
     uint8_t out[4] = {};
     const CMatrix3x3 left = Translation(-2.5, 0);
     ASSERT_EQ(0, reader.ReadSpan(out, 0, 1, 2, &left, keTransformUnclassified));

@@ -5,13 +5,13 @@
 #include <limits>
 #include <random>
 
+#include "RasterTestSupport.h"
 #include "core/RenderQuality.h"
 #include "drawing/CoverageRuns.h"
 #include "drawing/Mask.h"
 #include "drawing/Path.h"
 #include "drawing/Rasterizer.h"
 #include "drawing/RectMask.h"
-#include "RasterTestSupport.h"
 
 using namespace rastertest;
 

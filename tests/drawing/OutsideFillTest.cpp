@@ -28,22 +28,19 @@ int64_t MapAxis(int64_t s, int64_t n, int mode)
 {
     switch (mode)
     {
-    case keWrapRepeat:
-        return Mod(s, n);
-    case keWrapClamp:
-        return s < 0 ? 0 : (s >= n ? n - 1 : s);
+    case keWrapRepeat: return Mod(s, n);
+    case keWrapClamp: return s < 0 ? 0 : (s >= n ? n - 1 : s);
     case keWrapMirror:
     {
         const int64_t m = Mod(s, 2 * n);
         return m < n ? m : 2 * n - 1 - m;
     }
-    default:
-        return s >= 0 && s < n ? s : -1;
+    default: return s >= 0 && s < n ? s : -1;
     }
 }
 
-std::vector<uint8_t> Reference(const std::vector<uint8_t>& src, int width, int height, int bpp, int64_t x,
-                               int64_t y, int w, int h, int mode)
+std::vector<uint8_t> Reference(const std::vector<uint8_t>& src, int width, int height, int bpp, int64_t x, int64_t y,
+                               int w, int h, int mode)
 {
     std::vector<uint8_t> out;
     for (int j = 0; j < h; ++j)
@@ -67,10 +64,12 @@ struct CFillCase
 // Small sources with spans far wider than them, band-crossing sources, and
 // rectangles on every side of the source.
 const CFillCase kCases[] = {
+    // clang-format off
     {4, 1, -3, 0, 10, 1},        {4, 3, -9, -7, 23, 17},    {2, 2, -4001, 3, 4000, 1},
     {3, 2, 5, -2000, 7, 4000},   {1, 1, -5, -5, 11, 11},     {5, 4, 3, 2, 9, 1},
     {7, 300, -3, 100, 12, 60},   {7, 300, 2, 120, 3, 20},    {6, 260, -20, -300, 40, 900},
     {4, 3, 4, 0, 5, 3},          {4, 3, -5, 0, 5, 3},        {4, 3, 0, 3, 4, 2},
+    // clang-format on
     {3, 5, -3000000000LL, 7000000000LL, 9, 4},
 };
 
@@ -140,9 +139,9 @@ TEST(OutsideFill, MatchesPerPixelRuleInEveryMode)
                                 inside ? expect[static_cast<size_t>(((j - 1) * c.w + i - 2) * bpp + b)] : 0x5A;
                             if (block[static_cast<size_t>((j * bw + i) * bpp + b)] != want)
                             {
-                                ADD_FAILURE() << "source " << c.width << "x" << c.height << " at " << c.x << ","
-                                              << c.y << " size " << c.w << "x" << c.h << " mode " << mode
-                                              << " view top " << viewTop << ": pixel " << i << "," << j;
+                                ADD_FAILURE() << "source " << c.width << "x" << c.height << " at " << c.x << "," << c.y
+                                              << " size " << c.w << "x" << c.h << " mode " << mode << " view top "
+                                              << viewTop << ": pixel " << i << "," << j;
                                 ok = false;
                                 break;
                             }
@@ -234,8 +233,8 @@ TEST(OutsideFill, EqualsNumpyPad)
             std::vector<uint8_t> out(static_cast<size_t>(c.w * c.h * 3));
             const CBandDescriptor dst = {keFormatBGR, c.w, c.h, out.data(), c.w * 3, 0, nullptr};
             FillOutside(dst, {0, 0, c.w, c.h}, source, c.x, c.y, mode, kBackground);
-            for (int64_t v : {int64_t{mode}, int64_t{c.width}, int64_t{c.height}, int64_t{3}, c.x, c.y,
-                              int64_t{c.w}, int64_t{c.h}})
+            for (int64_t v :
+                 {int64_t{mode}, int64_t{c.width}, int64_t{c.height}, int64_t{3}, c.x, c.y, int64_t{c.w}, int64_t{c.h}})
                 cases.Int(v);
             cases.Bytes(kBackground, 3);
             cases.Bytes(Pixels(image).data(), static_cast<size_t>(c.width * c.height * 3));

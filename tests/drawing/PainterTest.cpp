@@ -76,10 +76,8 @@ CPainterPtr MakePainter(int kind, const CRasterImage& pattern)
 {
     switch (kind)
     {
-    case kePainterSolid:
-        return CPainterPtr(CreateSolidPainter(kSolid));
-    case kePainterChecker:
-        return CPainterPtr(CreateCheckerPainter(3, kColor1, kColor2));
+    case kePainterSolid: return CPainterPtr(CreateSolidPainter(kSolid));
+    case kePainterChecker: return CPainterPtr(CreateCheckerPainter(3, kColor1, kColor2));
     default:
     {
         const CImageReaderSettings nearest = {keSamplerNearest, keWrapRepeat, 0, 0};
@@ -330,8 +328,11 @@ TEST(SolidSource, ChoosesFillOrBlend)
         uint32_t color;
         int op;
     } rows[] = {
+        // clang-format off
         {keFormatBGR, 0xFF102030u, keRoRowFill},    {keFormatBGR, 0x80102030u, keRoRowBlendSolid},
-        {keFormatBGRA, 0x80102030u, keRoRowBlendSolid}, {keFormatIndex8, 0x80102030u, keRoRowFill},
+        // clang-format on
+        {keFormatBGRA, 0x80102030u, keRoRowBlendSolid},
+        {keFormatIndex8, 0x80102030u, keRoRowFill},
         {keFormatGrey, 0x80102030u, keRoRowFill},
     };
     for (const auto& r : rows)
@@ -412,9 +413,12 @@ TEST(ImagePatternSource, OpacityOfImages)
         bool fullAlpha;
         bool opaque;
     } rows[] = {
+        // clang-format off
         {keFormatBGR, false, true},       {keFormatBGRA, true, true},    {keFormatBGRA, false, false},
         {keFormatGreyA, true, true},      {keFormatBGRxA, true, false},  {keFormatBGRA_u16, true, true},
-        {keFormatGreyA_u16, false, false}, {keFormatIndex8A, true, true},
+        // clang-format on
+        {keFormatGreyA_u16, false, false},
+        {keFormatIndex8A, true, true},
     };
     for (const auto& r : rows)
     {

@@ -58,8 +58,8 @@ double FlattenGap(const std::vector<CDoublePoint>& polyline, const CDoublePoint*
         if (j > 1024)
             return std::numeric_limits<double>::infinity();
         for (int i = previous * 8; i <= j * 8; ++i)
-            worst = std::max(worst, LineDistance(EvalBezier(controls, count, i / 8192.0), polyline[k - 1],
-                                                 polyline[k]));
+            worst =
+                std::max(worst, LineDistance(EvalBezier(controls, count, i / 8192.0), polyline[k - 1], polyline[k]));
         previous = j;
     }
     return previous == 1024 ? worst : std::numeric_limits<double>::infinity();
@@ -167,11 +167,11 @@ TEST(PathGeometry, FlatnessTests)
         bool flat;
     };
     const CCase cases[] = {
-        {{{0, 0}, {5, 0.2}, {10, 0}}, 0.05, true},   // 0.04 < 0.05
+        {{{0, 0}, {5, 0.2}, {10, 0}}, 0.05, true},    // 0.04 < 0.05
         {{{0, 0}, {5, 0.25}, {10, 0}}, 0.05, false},  // 0.0625
         {{{0, 0}, {0.2, 0.1}, {0, 0}}, 0.05, false},  // closed: distance from p0
         {{{0, 0}, {0.1, 0.1}, {0, 0}}, 0.05, true},
-        {{{0, 0}, {kNan, 0}, {10, 0}}, 0.05, true},   // non-finite: one line
+        {{{0, 0}, {kNan, 0}, {10, 0}}, 0.05, true},  // non-finite: one line
     };
     for (const CCase& c : cases)
         EXPECT_EQ(QuadraticIsFlat(c.q, c.t), c.flat) << c.q[1].x << "," << c.q[1].y;
@@ -268,8 +268,8 @@ TEST(PathGeometry, ArcCentreAndPieces)
         int pieces;
     };
     const CCount counts[] = {
-        {5e-9, 0}, {0.3, 1}, {kPi / 2, 1}, {kArcHalfPi, 1}, {-kPi / 2 - 1e-6, 2}, {kPi, 2},
-        {2 * kPi, 4}, {kArcTwoPi, 4}, {-2 * kPi, 4}, {7.0, 1}, {kNan, 0},
+        {5e-9, 0},      {0.3, 1},      {kPi / 2, 1}, {kArcHalfPi, 1}, {-kPi / 2 - 1e-6, 2}, {kPi, 2}, {2 * kPi, 4},
+        {kArcTwoPi, 4}, {-2 * kPi, 4}, {7.0, 1},     {kNan, 0},
     };
     for (const CCount& c : counts)
     {
@@ -308,8 +308,8 @@ TEST(PathGeometry, DegenerateArcsBecomeLines)
         CDoublePoint end;
     };
     const CCase cases[] = {
-        {{0, 0}, {5, 5}}, {{1e-9, 100}, {5, 5}}, {{100, 5e-9}, {5, 5}}, {{1e-5, 1e-5}, {5, 5}},
-        {{3, 3}, {1, 1}},  // end equals the start
+        {{0, 0}, {5, 5}},       {{1e-9, 100}, {5, 5}}, {{100, 5e-9}, {5, 5}},
+        {{1e-5, 1e-5}, {5, 5}}, {{3, 3}, {1, 1}},  // end equals the start
         {{kNan, 3}, {5, 5}},
     };
     for (const CCase& c : cases)
@@ -399,10 +399,9 @@ TEST(PathGeometryNumpy, ArcsMatchTheStandardConversion)
             ASSERT_TRUE(EndpointArcToCenter(&start, &sweep, &m, a, b, r, rot, large, sweepFlag));
             CDoublePoint pieces[kArcPointsCapacity];
             const int n = ArcToBeziers(pieces, start, sweep, &m);
-            f << a.x << " " << a.y << " " << b.x << " " << b.y << " " << r.x << " " << r.y << " " << rot << " "
-              << large << " " << sweepFlag << " | " << m.m[0][2] << " " << m.m[1][2] << " "
-              << std::hypot(m.m[0][0], m.m[1][0]) << " " << std::hypot(m.m[0][1], m.m[1][1]) << " " << start << " "
-              << sweep << " | " << n;
+            f << a.x << " " << a.y << " " << b.x << " " << b.y << " " << r.x << " " << r.y << " " << rot << " " << large
+              << " " << sweepFlag << " | " << m.m[0][2] << " " << m.m[1][2] << " " << std::hypot(m.m[0][0], m.m[1][0])
+              << " " << std::hypot(m.m[0][1], m.m[1][1]) << " " << start << " " << sweep << " | " << n;
             for (int j = 0; j < 4 * n; ++j)
                 f << " " << pieces[j].x << " " << pieces[j].y;
             f << "\n";

@@ -165,10 +165,10 @@ TEST(TransformIterator, MapsRecordsAndTurnsArcsIntoCubics)
 {
     const std::vector<CPathRecord> in = {
         Record(kePathMove, {10, 0}),
-        Arc({0, 10}, {10, 10}, 0, 1),            // quarter circle: one cubic
-        Arc({0, -10}, {10, 10}, 1, 1),           // a half turn: two cubics
-        Arc({5, 5}, {0, 0}, 0, 1),               // zero radii: a line
-        Arc({5, 5}, {3, 3}, 0, 1),               // end equals start: a line
+        Arc({0, 10}, {10, 10}, 0, 1),   // quarter circle: one cubic
+        Arc({0, -10}, {10, 10}, 1, 1),  // a half turn: two cubics
+        Arc({5, 5}, {0, 0}, 0, 1),      // zero radii: a line
+        Arc({5, 5}, {3, 3}, 0, 1),      // end equals start: a line
         Record(kePathQuadratic, {7, 7}, 0, {6, 6}),
         Record(kePathCubic, {8, 8}, 0, {1, 2}, {3, 4}),
         Record(kePathClose, {10, 0}),
@@ -201,10 +201,10 @@ TEST(TransformIterator, MapsRecordsAndTurnsArcsIntoCubics)
 
 TEST(SubpathFilter, LeavesOutExcludedSubpaths)
 {
-    auto* source = new CListIterator({Record(kePathMove, {0, 0}, 0), Record(kePathLine, {1, 0}, 0),
-                                      Record(kePathMove, {5, 5}, 1), Record(kePathLine, {6, 5}, 1),
-                                      Record(kePathMove, {9, 9}, 2), Record(kePathLine, {9, 8}, 2)},
-                                     4);
+    auto* source =
+        new CListIterator({Record(kePathMove, {0, 0}, 0), Record(kePathLine, {1, 0}, 0), Record(kePathMove, {5, 5}, 1),
+                           Record(kePathLine, {6, 5}, 1), Record(kePathMove, {9, 9}, 2), Record(kePathLine, {9, 8}, 2)},
+                          4);
     source->subpathCount = 3;
     // Nothing excluded, or no test asked: the source itself, one more reference.
     IPathIterator* same = FilterExcludedSubpaths(source, true);
@@ -337,8 +337,8 @@ TEST(DashIterator, SegmentsTooLongToWalkAreDrawnSolid)
     CStrokePen pen;
     const double dashes[] = {1, 1};
     pen.SetDash(dashes, 2, 1.5);  // starts in the gap
-    CListIterator source({Record(kePathMove, {0, 0}), Record(kePathLine, {1e7, 0}),
-                          Record(kePathLine, {1e7, 3}), Record(kePathLine, {kInf, 3})});
+    CListIterator source({Record(kePathMove, {0, 0}), Record(kePathLine, {1e7, 0}), Record(kePathLine, {1e7, 3}),
+                          Record(kePathLine, {kInf, 3})});
     CIteratorPtr it(CreateDashIterator(&source, &pen, false));
     const std::vector<CPathRecord> out = Collect(it.get());
     ASSERT_EQ(Kinds(out), "mmlmlmll");

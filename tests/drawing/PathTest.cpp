@@ -158,8 +158,7 @@ TEST(SendPathToSink, ReplaysWithAndWithoutClosing)
         const char* ops;
     };
     const CCase cases[] = {
-        {false, "BMLQMCAMLLLE"},
-        {true, "BMLQLMCALMLLLE"},  // a line back to each open subpath's start
+        {false, "BMLQMCAMLLLE"}, {true, "BMLQLMCALMLLLE"},  // a line back to each open subpath's start
     };
     for (const CCase& c : cases)
     {

@@ -51,8 +51,7 @@ public:
         m_current = e;
         return Add('Q', {c, e}, m);
     }
-    bool CubicTo(const CDoublePoint& c1, const CDoublePoint& c2, const CDoublePoint& e,
-                 const CMatrix3x3* m) override
+    bool CubicTo(const CDoublePoint& c1, const CDoublePoint& c2, const CDoublePoint& e, const CMatrix3x3* m) override
     {
         if (m_flatten)
             return CPathSink::CubicTo(c1, c2, e, m);
@@ -137,8 +136,7 @@ inline std::string Kinds(const std::vector<CPathRecord>& records)
     return s;
 }
 
-inline CPathRecord Record(int kind, CDoublePoint c, int subpath = 0, CDoublePoint a = {0, 0},
-                          CDoublePoint b = {0, 0})
+inline CPathRecord Record(int kind, CDoublePoint c, int subpath = 0, CDoublePoint a = {0, 0}, CDoublePoint b = {0, 0})
 {
     CPathRecord r = {};
     r.kind = kind;

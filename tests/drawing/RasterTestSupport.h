@@ -25,8 +25,7 @@ class CCoverageImage : public ISpanSink
 public:
     CCoverageImage(int windowLeft, int windowTop, int windowWidth, int windowHeight)
         : left(windowLeft), top(windowTop), width(windowWidth), height(windowHeight),
-          pixels(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight), 0),
-          written(pixels.size(), 0)
+          pixels(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight), 0), written(pixels.size(), 0)
     {
     }
     void AddSpan(int x, int y, uint8_t coverage, int length) override

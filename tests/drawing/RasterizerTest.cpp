@@ -6,13 +6,13 @@
 #include <memory>
 #include <random>
 
+#include "DrawingTestSupport.h"
+#include "RasterTestSupport.h"
 #include "core/ImagingLibrary.h"
 #include "core/RasterRowBuffer.h"
 #include "core/RenderQuality.h"
 #include "drawing/AntialiasResolve.h"
 #include "drawing/Rasterizer.h"
-#include "DrawingTestSupport.h"
-#include "RasterTestSupport.h"
 
 using namespace rastertest;
 

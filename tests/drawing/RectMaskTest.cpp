@@ -6,10 +6,10 @@
 #include <tuple>
 #include <vector>
 
+#include "RasterTestSupport.h"
 #include "core/RenderQuality.h"
 #include "drawing/Mask.h"
 #include "drawing/RectMask.h"
-#include "RasterTestSupport.h"
 
 using namespace rastertest;
 
@@ -74,8 +74,7 @@ TEST(RectMask, EdgesInOnePixel)
     CRectMask column(CDoubleRect{10.2, 20.0, 10.7, 23.5});
     CSpanRecorder b;
     column.Render(&b, keResolveBox);
-    EXPECT_EQ(b.calls, (std::vector<CSpanCall>{{10, 20, 128, 1}, {10, 21, 128, 1}, {10, 22, 128, 1},
-                                               {10, 23, 64, 1}}));
+    EXPECT_EQ(b.calls, (std::vector<CSpanCall>{{10, 20, 128, 1}, {10, 21, 128, 1}, {10, 22, 128, 1}, {10, 23, 64, 1}}));
 }
 
 // Random rectangles against the pixel-by-pixel overlap product.

@@ -12,8 +12,7 @@
 namespace
 {
 
-CMatrix3x3 Matrix(double a, double b, double c, double d, double e, double f, double g = 0, double h = 0,
-                  double i = 1)
+CMatrix3x3 Matrix(double a, double b, double c, double d, double e, double f, double g = 0, double h = 0, double i = 1)
 {
     return CMatrix3x3{{{a, b, c}, {d, e, f}, {g, h, i}}};
 }

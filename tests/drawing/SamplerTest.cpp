@@ -19,14 +19,15 @@ using namespace drawing_test;
 namespace
 {
 
+// clang-format off
 constexpr int kInterpolatedFormats[] = {keFormatGrey,     keFormatGreyA,     keFormatBGR,     keFormatBGRA,
                                         keFormatBGRxA,    keFormatGrey_u16,  keFormatGreyA_u16,
                                         keFormatBGR_u16,  keFormatBGRA_u16,  keFormatBGRxA_u16};
+// clang-format on
 constexpr int kWrapModes[] = {keWrapRepeat, keWrapClamp, keWrapBackground, keWrapMirror};
 constexpr uint32_t kBackgroundColor = 0x80C04020u;
 
-CMatrix3x3 Matrix(double a, double b, double c, double d, double e, double f, double g = 0, double h = 0,
-                  double i = 1)
+CMatrix3x3 Matrix(double a, double b, double c, double d, double e, double f, double g = 0, double h = 0, double i = 1)
 {
     return CMatrix3x3{{{a, b, c}, {d, e, f}, {g, h, i}}};
 }
@@ -131,8 +132,8 @@ TEST(BicubicSampler, WholePositionsAndOvershoot)
     FillRandom(image, rng);
     for (int wrap : kWrapModes)
     {
-        const std::vector<uint8_t> out =
-            SampleDirect(keSamplerBicubic, keFormatBGR_u16, wrap, image, {{0, 0}, {256 * 3, 256 * 2}, {256 * 5, 256 * 4}});
+        const std::vector<uint8_t> out = SampleDirect(keSamplerBicubic, keFormatBGR_u16, wrap, image,
+                                                      {{0, 0}, {256 * 3, 256 * 2}, {256 * 5, 256 * 4}});
         EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 6), Pixel(image, 0, 0));
         EXPECT_EQ(std::vector<uint8_t>(out.begin() + 6, out.begin() + 12), Pixel(image, 3, 2));
         EXPECT_EQ(std::vector<uint8_t>(out.begin() + 12, out.end()), Pixel(image, 5, 4));
@@ -258,9 +259,9 @@ TEST(Samplers, EqualNumpyModelAndScipy)
     auto addCase = [&](int kind, int wrap, int format, const CRasterImage& image, const uint8_t* bg,
                        const std::vector<CSamplePoint>& points, const std::vector<uint8_t>& out, int spanLength,
                        bool scipy) {
-        for (int64_t v : {int64_t{kind}, int64_t{wrap}, int64_t{format}, int64_t{image.GetWidth()},
-                          int64_t{image.GetHeight()}, static_cast<int64_t>(points.size()), int64_t{spanLength},
-                          int64_t{scipy}})
+        for (int64_t v :
+             {int64_t{kind}, int64_t{wrap}, int64_t{format}, int64_t{image.GetWidth()}, int64_t{image.GetHeight()},
+              static_cast<int64_t>(points.size()), int64_t{spanLength}, int64_t{scipy}})
             cases.Int(v);
         cases.Bytes(bg, kMaxSamplePixelBytes);
         const std::vector<uint8_t> src = Pixels(image);
@@ -275,9 +276,11 @@ TEST(Samplers, EqualNumpyModelAndScipy)
         for (const CShape& shape : shapes)
         {
             CRasterImage holder;
-            std::unique_ptr<CRasterImage> image = MakeImage(shape.width, shape.height, format, shape.viewTop, rng, holder);
+            std::unique_ptr<CRasterImage> image =
+                MakeImage(shape.width, shape.height, format, shape.viewTop, rng, holder);
             const int bpp = BytesPerPixel(format);
-            const bool interpolated = CPixelFormat(format).Is8BitPerChannel() || CPixelFormat(format).Is16BitPerChannel();
+            const bool interpolated =
+                CPixelFormat(format).Is8BitPerChannel() || CPixelFormat(format).Is16BitPerChannel();
             for (int kind : {keSamplerNearest, keSamplerBilinear, keSamplerBicubic})
             {
                 if (kind != keSamplerNearest && !interpolated)
@@ -299,18 +302,18 @@ TEST(Samplers, EqualNumpyModelAndScipy)
                             ASSERT_EQ(0, reader.ReadSpan(row.data(), -6, y, kSpan, &m, keTransformUnclassified));
                             out.insert(out.end(), row.begin(), row.end());
                         }
-                    const bool plainBilinear = kind == keSamplerBilinear
-                                               && (format == keFormatGrey || format == keFormatGrey_u16
-                                                   || format == keFormatBGR)
-                                               && (wrap == keWrapClamp || wrap == keWrapBackground);
-                    addCase(kind, wrap, format, *image, reader.GetBackgroundPixel(), points, out, kSpan,
-                            plainBilinear);
+                    const bool plainBilinear =
+                        kind == keSamplerBilinear &&
+                        (format == keFormatGrey || format == keFormatGrey_u16 || format == keFormatBGR) &&
+                        (wrap == keWrapClamp || wrap == keWrapBackground);
+                    addCase(kind, wrap, format, *image, reader.GetBackgroundPixel(), points, out, kSpan, plainBilinear);
 
                     // Straight through the sampler, positions anywhere around the source.
                     std::vector<CSamplePoint> raw;
                     for (int i = 0; i < 300; ++i)
-                        raw.push_back({static_cast<int32_t>(rng() % (256 * 5 * shape.width)) - 256 * 2 * shape.width,
-                                       static_cast<int32_t>(rng() % (256 * 5 * shape.height)) - 256 * 2 * shape.height});
+                        raw.push_back(
+                            {static_cast<int32_t>(rng() % (256 * 5 * shape.width)) - 256 * 2 * shape.width,
+                             static_cast<int32_t>(rng() % (256 * 5 * shape.height)) - 256 * 2 * shape.height});
                     uint8_t bg[kMaxSamplePixelBytes];
                     if (kind == keSamplerNearest || GetBilinearSpanFn(format) == nullptr)
                         StoreBackgroundPixel(format, image->GetEffectivePaletteSize(), image->GetEffectivePalette(),

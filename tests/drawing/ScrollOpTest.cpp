@@ -4,9 +4,9 @@
 #include <cmath>
 #include <random>
 
+#include "DrawingTestSupport.h"
 #include "core/RasterImage.h"
 #include "drawing/ScrollOp.h"
-#include "DrawingTestSupport.h"
 
 using drawing_test::FillRandom;
 using drawing_test::Pixels;
@@ -37,9 +37,11 @@ TEST(ScrollOp, MovesTheRegionAgainstAReference)
         double scale;
     };
     const CCase cases[] = {
+        // clang-format off
         {keFormatGrey, 0, 10, {0, 0, 0, 0}, 1.0},   {keFormatBGRA, 3, -4, {2, 3, 30, 25}, 1.0},
         {keFormatBGRA, -7, 0, {0, 0, 40, 30}, 1.0},  {keFormatBGR, 5, 6, {10, 1, 38, 29}, 1.0},
         {keFormatBGR, -2, -9, {0, 0, 0, 0}, 1.0},    {keFormatGrey, 3, 2, {0, 0, 0, 0}, 2.5},
+        // clang-format on
         {keFormatBGRA, 1, 1, {-5, -5, 100, 100}, 1.0},
     };
     for (const CCase& c : cases)
@@ -60,8 +62,8 @@ TEST(ScrollOp, MovesTheRegionAgainstAReference)
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
             {
-                const bool moved = x >= r.left && x < r.right && y >= r.top && y < r.bottom && x + sx >= r.left
-                                   && x + sx < r.right && y + sy >= r.top && y + sy < r.bottom;
+                const bool moved = x >= r.left && x < r.right && y >= r.top && y < r.bottom && x + sx >= r.left &&
+                                   x + sx < r.right && y + sy >= r.top && y + sy < r.bottom;
                 const int from = moved ? ((y + sy) * 40 + x + sx) * bpp : (y * 40 + x) * bpp;
                 for (int k = 0; k < bpp; ++k)
                     ASSERT_EQ(after[static_cast<size_t>((y * 40 + x) * bpp + k)], before[static_cast<size_t>(from + k)])

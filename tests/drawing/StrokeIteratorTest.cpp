@@ -1,6 +1,6 @@
+#include "drawing/StrokeIterator.h"
 #include "drawing/Path.h"
 #include "drawing/PathBuffer.h"
-#include "drawing/StrokeIterator.h"
 
 #include "drawing/PathTestSupport.h"
 
@@ -168,13 +168,13 @@ TEST(StrokeIterator, VerticesAreTidiedAndCurvesRefused)
     CIteratorPtr quiet(CreateStrokeIterator(&lone, &pen, nullptr, 8, false));
     EXPECT_TRUE(Collect(quiet.get()).empty());
     // Curves must have been flattened first.
-    auto* curved = new CListIterator({Record(kePathMove, {0, 0}), Record(kePathLine, {5, 0}),
-                                      Record(kePathQuadratic, {9, 9}, 0, {9, 0})});
+    auto* curved = new CListIterator(
+        {Record(kePathMove, {0, 0}), Record(kePathLine, {5, 0}), Record(kePathQuadratic, {9, 9}, 0, {9, 0})});
     CIteratorPtr refused(CreateStrokeIterator(curved, &pen, nullptr, 8, false));
     const CPathRecord* records = nullptr;
     int count = 0;
-    EXPECT_FALSE(refused->Next(&records, &count) && refused->Next(&records, &count)
-                 && refused->Next(&records, &count) && refused->Next(&records, &count));
+    EXPECT_FALSE(refused->Next(&records, &count) && refused->Next(&records, &count) &&
+                 refused->Next(&records, &count) && refused->Next(&records, &count));
     EXPECT_EQ(RefCount(curved), 2);
     ReleaseIterator(curved);
 }

@@ -86,8 +86,8 @@ TEST(Stroker, MiterJoinsAndTheLimit)
         CStrokePen pen = Pen(2);
         pen.miterLimit = c.limit;
         const double a = c.angleDegrees * kDegreesToRadians;
-        const std::vector<CPathRecord> s = Stroke({{0, 0}, {10, 0}, {10 - 10 * std::cos(a), 10 * std::sin(a)}},
-                                                  false, pen);
+        const std::vector<CPathRecord> s =
+            Stroke({{0, 0}, {10, 0}, {10 - 10 * std::cos(a), 10 * std::sin(a)}}, false, pen);
         // start cap 2, forward (outer) join, end cap 2, inner join 2, close
         const int forward = int(s.size()) - 7;
         EXPECT_EQ(forward, c.outerPoints) << c.limit << " " << c.angleDegrees;

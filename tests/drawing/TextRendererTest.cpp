@@ -104,7 +104,8 @@ TEST(TextRendererTest, FailuresAndMissingPieces)
 {
     CRendererFixture f;
     std::unique_ptr<CTextRenderer> r(f.Make());
-    CCharIterator unknown("AB\x01" "C");
+    CCharIterator unknown("AB\x01"
+                          "C");
     EXPECT_FALSE(r->DrawString(&unknown));  // a glyph the font cannot describe
     EXPECT_EQ(f.sink.glyphs.size(), 2u);
     r->SetSink(nullptr);
@@ -123,7 +124,8 @@ TEST(TextRendererTest, DoubleByteStringsStopAtTheirEnd)
     CFakeFont shiftJis(128);
     f.holder.font = &shiftJis;
     std::unique_ptr<CTextRenderer> r(f.Make());
-    CCharIterator text("a\x81\x41" "b\x81");
+    CCharIterator text("a\x81\x41"
+                       "b\x81");
     ASSERT_TRUE(r->DrawString(&text));
     EXPECT_EQ(f.sink.glyphs.size(), 3u);
     EXPECT_EQ(r->GetPen().x, 30.0);
@@ -141,11 +143,9 @@ struct CBitmapCase
 TEST(TextRendererTest, BitmapsWithinTheLimitOnly)
 {
     const CBitmapCase cases[] = {
-        {1, 1000000, 40, true},   // 200 bytes at 1 bit
-        {8, 1000000, 40, true},   // 1600 bytes
-        {1, 1000, 40, true},
-        {8, 1000, 40, false},
-        {1, 0, 2896, true},       // within 0x100000 at 1 bit
+        {1, 1000000, 40, true},                                            // 200 bytes at 1 bit
+        {8, 1000000, 40, true},                                            // 1600 bytes
+        {1, 1000, 40, true},    {8, 1000, 40, false}, {1, 0, 2896, true},  // within 0x100000 at 1 bit
         {8, 0, 1025, false},
     };
     for (const CBitmapCase& c : cases)
@@ -262,4 +262,4 @@ TEST(TextRendererTest, WarpedTextHandsBentOutlines)
     EXPECT_EQ(r->GetPen().x, 30.0);
 }
 
-} // namespace
+}  // namespace

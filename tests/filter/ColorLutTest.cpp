@@ -13,7 +13,8 @@
 
 #include "support/Fnv1a.h"
 
-namespace {
+namespace
+{
 
 // Five input bytes hashed into five output bytes, so every node differs.
 class CHashConverter : public CPixelConverter
@@ -37,7 +38,9 @@ class CCornerConverter : public CPixelConverter
 {
 public:
     explicit CCornerConverter(const uint8_t (&values)[4])
-        : CPixelConverter(&kSrgbD50Space, keLabScaleFull), m_values{ values[0], values[1], values[2], values[3] } {}
+        : CPixelConverter(&kSrgbD50Space, keLabScaleFull), m_values{values[0], values[1], values[2], values[3]}
+    {
+    }
     void Convert(const uint8_t* source, uint8_t* destination) const override
     {
         destination[0] = m_values[(source[0] == 255) + 2 * (source[1] == 255)];
@@ -94,12 +97,12 @@ void RandomizeLevels(CColorGrid& grid, std::mt19937& rng)
 
 // Slow interpolation straight from the grid and the converter: cells found by
 // search, channels sorted by weight, corner values converted on demand.
-void ReferenceApply(const CColorGrid& grid, const CPixelConverter& converter, int inputs,
-                    int outputs, const uint8_t* source, uint8_t* destination)
+void ReferenceApply(const CColorGrid& grid, const CPixelConverter& converter, int inputs, int outputs,
+                    const uint8_t* source, uint8_t* destination)
 {
     if (inputs == 1)
     {
-        uint8_t in[5] = { source[0], 0, 0, 0, 0 }, out[5] = {};
+        uint8_t in[5] = {source[0], 0, 0, 0, 0}, out[5] = {};
         converter.Convert(in, out);
         std::memcpy(destination, out, outputs);
         return;
@@ -125,7 +128,7 @@ void ReferenceApply(const CColorGrid& grid, const CPixelConverter& converter, in
     {
         if (m > 0)
             ++index[order[m - 1]];
-        const int coefficient = m == 0 ? 256 - weight[order[0]]
+        const int coefficient = m == 0       ? 256 - weight[order[0]]
                                 : m < inputs ? weight[order[m - 1]] - weight[order[m]]
                                              : weight[order[inputs - 1]];
         uint8_t in[5], out[5] = {};
@@ -149,14 +152,14 @@ TEST(ColorGrid, CountsAreCheckedAndCollapse)
         std::array<int, 5> expected;  // all 0: refused
     };
     const CCase cases[] = {
-        { { 30, 30, 30, 1, 1 }, { 30, 30, 30, 1, 1 } },
-        { { 30, 1, 30, 30, 30 }, { 30, 1, 1, 1, 1 } },
-        { { 2, 256, 7, 1, 9 }, { 2, 256, 7, 1, 1 } },
-        { { 1, 30, 30, 1, 1 }, {} },
-        { { 257, 30, 30, 1, 1 }, {} },
-        { { 30, 0, 30, 1, 1 }, {} },
-        { { 30, 30, 30, 1, 257 }, {} },
-        { { 30, 30, -1, 1, 1 }, {} },
+        {{30, 30, 30, 1, 1}, {30, 30, 30, 1, 1}},
+        {{30, 1, 30, 30, 30}, {30, 1, 1, 1, 1}},
+        {{2, 256, 7, 1, 9}, {2, 256, 7, 1, 1}},
+        {{1, 30, 30, 1, 1}, {}},
+        {{257, 30, 30, 1, 1}, {}},
+        {{30, 0, 30, 1, 1}, {}},
+        {{30, 30, 30, 1, 257}, {}},
+        {{30, 30, -1, 1, 1}, {}},
     };
     for (const CCase& c : cases)
     {
@@ -177,11 +180,11 @@ TEST(ColorGrid, LevelsStartEvenlySpreadAndAccessIsChecked)
     const std::vector<int> levels = Levels(grid, 0);
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(levels[i], (14 + 255 * i) / 29);
-    EXPECT_EQ(Levels(grid, 1), (std::vector<int>{ 0, 255 }));
+    EXPECT_EQ(Levels(grid, 1), (std::vector<int>{0, 255}));
     std::vector<int> identity(256);
     std::iota(identity.begin(), identity.end(), 0);
     EXPECT_EQ(Levels(grid, 2), identity);
-    EXPECT_EQ(Levels(grid, 3), (std::vector<int>{ 0 }));
+    EXPECT_EQ(Levels(grid, 3), (std::vector<int>{0}));
 
     grid.SetLevel(0, 5, 77);
     EXPECT_EQ(grid.GetLevel(0, 5), 77);
@@ -196,8 +199,8 @@ TEST(ColorGrid, LevelsStartEvenlySpreadAndAccessIsChecked)
 TEST(ColorGridPlacement, ThirtyLevelsEvenInLightness)
 {
     const CColorGrid grid = LightnessGrid30();
-    const std::vector<int> expected = { 0, 12, 21, 28, 35, 42, 49, 57, 65, 73, 81, 89, 97, 106, 115,
-                                        123, 132, 141, 150, 159, 168, 178, 187, 197, 206, 216, 226, 236, 246, 255 };
+    const std::vector<int> expected = {0,   12,  21,  28,  35,  42,  49,  57,  65,  73,  81,  89,  97,  106, 115,
+                                       123, 132, 141, 150, 159, 168, 178, 187, 197, 206, 216, 226, 236, 246, 255};
     for (int j = 0; j < 3; ++j)
         EXPECT_EQ(Levels(grid, j), expected) << j;
 }
@@ -211,7 +214,7 @@ TEST(ColorGridPlacement, BoundsAreKeptInEitherOrder)
     EXPECT_EQ(levels, Levels(a, 1));
     EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end()));
     EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end()), levels.end());
-    for (int must : { 0, 100, 200, 255 })
+    for (int must : {0, 100, 200, 255})
         EXPECT_NE(std::find(levels.begin(), levels.end(), must), levels.end()) << must;
     EXPECT_EQ(std::count_if(levels.begin(), levels.end(), [](int v) { return v > 100 && v < 200; }), 16);
 }
@@ -222,7 +225,7 @@ TEST(ColorGridPlacement, FillsNarrowRangesThenSplitsGaps)
     CColorGrid grid(8, 256, 1, 1, 1);
     SpaceLevelsByLightness(grid, 0, kSrgbD50Space, 10, 12);
     // 12..255 splits at 133, then 133..255 at 194, then 12..133 at 72.
-    EXPECT_EQ(Levels(grid, 0), (std::vector<int>{ 0, 10, 11, 12, 72, 133, 194, 255 }));
+    EXPECT_EQ(Levels(grid, 0), (std::vector<int>{0, 10, 11, 12, 72, 133, 194, 255}));
 
     // Every byte value once for 256 levels.
     SpaceLevelsByLightness(grid, 1, kSrgbD50Space, 0, 255);
@@ -235,30 +238,30 @@ TEST(ColorGridPlacement, FillsNarrowRangesThenSplitsGaps)
     SpaceLevelsByLightness(grid, 5, kSrgbD50Space, 0, 255);
     SpaceLevelsByLightness(grid, 2, kSrgbD50Space, 0, 255);
     EXPECT_EQ(Levels(grid, 0), before);
-    EXPECT_EQ(Levels(grid, 2), (std::vector<int>{ 0 }));
+    EXPECT_EQ(Levels(grid, 2), (std::vector<int>{0}));
 }
 
 TEST(ColorGridPlacement, InsertAndSplitKeepASortedSet)
 {
     CColorGrid grid(5, 1, 1, 1, 1);
     int k = 0;
-    for (int v : { 200, 0, 40, 40, 255, 7, 100 })
+    for (int v : {200, 0, 40, 40, 255, 7, 100})
         k = InsertLevel(grid, 0, k, uint8_t(v));
     EXPECT_EQ(k, 5);  // the duplicate 40 is ignored, and 100 finds no room
-    EXPECT_EQ(Levels(grid, 0), (std::vector<int>{ 0, 7, 40, 200, 255 }));
+    EXPECT_EQ(Levels(grid, 0), (std::vector<int>{0, 7, 40, 200, 255}));
 
     // Gaps 0-100 and 100-200 tie: the lower one is split.
     CColorGrid tie(4, 1, 1, 1, 1);
     k = 0;
-    for (int v : { 0, 100, 200 })
+    for (int v : {0, 100, 200})
         k = InsertLevel(tie, 0, k, uint8_t(v));
     EXPECT_EQ(SplitWidestGap(tie, 0, k), 4);
-    EXPECT_EQ(Levels(tie, 0), (std::vector<int>{ 0, 50, 100, 200 }));
+    EXPECT_EQ(Levels(tie, 0), (std::vector<int>{0, 50, 100, 200}));
 
     // No gap wider than 1: nothing to split.
     CColorGrid dense(4, 1, 1, 1, 1);
     k = 0;
-    for (int v : { 0, 1, 2 })
+    for (int v : {0, 1, 2})
         k = InsertLevel(dense, 0, k, uint8_t(v));
     EXPECT_EQ(SplitWidestGap(dense, 0, k), 3);
 }
@@ -284,8 +287,8 @@ TEST(ColorLutBuild, BadCountsAndGridsAreRefused)
     {
         int channel, index, value;
     };
-    for (const CBadLevel& bad : { CBadLevel{ 0, 1, 0 }, CBadLevel{ 1, 2, 50 }, CBadLevel{ 2, 0, 1 },
-                                  CBadLevel{ 0, 3, 254 }, CBadLevel{ 1, 1, 200 } })
+    for (const CBadLevel& bad :
+         {CBadLevel{0, 1, 0}, CBadLevel{1, 2, 50}, CBadLevel{2, 0, 1}, CBadLevel{0, 3, 254}, CBadLevel{1, 1, 200}})
     {
         CColorGrid g(4, 4, 4, 1, 1);  // levels 0, 85, 170, 255
         g.SetLevel(bad.channel, bad.index, uint8_t(bad.value));
@@ -316,7 +319,7 @@ TEST(ColorLutBuild, CellsWeightsAndCornersOfTheLightnessGrid)
     EXPECT_EQ(lut.GetKind(), 0);
     EXPECT_EQ(lut.GetInputCount(), 3);
     EXPECT_EQ(lut.GetOutputCount(), 3);
-    EXPECT_EQ(Counts(lut), (std::array<int, 5>{ 30, 30, 30, 1, 1 }));
+    EXPECT_EQ(Counts(lut), (std::array<int, 5>{30, 30, 30, 1, 1}));
     EXPECT_EQ(lut.GetTableSize(), 30u * 30u * 30u * 3u);
 
     EXPECT_EQ(lut.GetCell(0, 11), 0);
@@ -347,10 +350,10 @@ TEST(ColorLutApply, LatticeNodesGiveTheConverterExactly)
     std::uniform_int_distribution<int> level(0, 29);
     for (int n = 0; n < 500; ++n)
     {
-        const uint8_t pixel[3] = { grid.GetLevel(0, level(rng)), grid.GetLevel(1, level(rng)),
-                                   grid.GetLevel(2, level(rng)) };
-        for (const auto& pair : { std::make_pair(&labLut, static_cast<const CPixelConverter*>(&toLab)),
-                                  std::make_pair(&rgbLut, static_cast<const CPixelConverter*>(&toRgb)) })
+        const uint8_t pixel[3] = {grid.GetLevel(0, level(rng)), grid.GetLevel(1, level(rng)),
+                                  grid.GetLevel(2, level(rng))};
+        for (const auto& pair : {std::make_pair(&labLut, static_cast<const CPixelConverter*>(&toLab)),
+                                 std::make_pair(&rgbLut, static_cast<const CPixelConverter*>(&toRgb))})
         {
             uint8_t viaLut[3], direct[3];
             pair.first->Apply(pixel, viaLut, 1, 0, 0);
@@ -359,7 +362,7 @@ TEST(ColorLutApply, LatticeNodesGiveTheConverterExactly)
         }
     }
 
-    const uint8_t white[3] = { 255, 255, 255 };
+    const uint8_t white[3] = {255, 255, 255};
     uint8_t lab[3];
     labLut.Apply(white, lab, 1, 3, 3);
     EXPECT_EQ(lab[0], 255);
@@ -369,13 +372,13 @@ TEST(ColorLutApply, LatticeNodesGiveTheConverterExactly)
 
 TEST(ColorLutApply, TwoInputWorkedExample)
 {
-    const uint8_t corners[4] = { 0, 50, 100, 200 };  // lowest, +ch0, +ch1, far corner
+    const uint8_t corners[4] = {0, 50, 100, 200};  // lowest, +ch0, +ch1, far corner
     const CCornerConverter converter(corners);
     const CColorGrid grid(2, 2, 1, 1, 1);
     const CColorLut lut(2, 1, grid, &converter);
     EXPECT_EQ(lut.GetWeight(0, 100), 100);
     EXPECT_EQ(lut.GetWeight(1, 200), 200);
-    const uint8_t source[2] = { 100, 200 };
+    const uint8_t source[2] = {100, 200};
     uint8_t out = 0;
     lut.Apply(source, &out, 1, 0, 0);
     EXPECT_EQ(out, 117);
@@ -386,13 +389,13 @@ TEST(ColorLutApply, MatchesSlowReferenceOnRandomInputs)
 {
     const CHashConverter converter;
     std::mt19937 rng(20240611);
-    const int maxLevels[6] = { 0, 2, 40, 24, 9, 5 };
+    const int maxLevels[6] = {0, 2, 40, 24, 9, 5};
     for (int inputs = 1; inputs <= 5; ++inputs)
     {
         for (int outputs = 1; outputs <= 5; ++outputs)
         {
             std::uniform_int_distribution<int> levelCount(2, std::max(2, maxLevels[inputs]));
-            int counts[5] = { 1, 1, 1, 1, 1 };
+            int counts[5] = {1, 1, 1, 1, 1};
             for (int j = 0; j < std::max(inputs, 2); ++j)
                 counts[j] = levelCount(rng);
             CColorGrid grid(counts[0], counts[1], counts[2], counts[3], counts[4]);
@@ -406,8 +409,9 @@ TEST(ColorLutApply, MatchesSlowReferenceOnRandomInputs)
                 // Some pixels on levels and on 255, most anywhere.
                 const int j = int(i % inputs);
                 const int pick = byte(rng);
-                source[i] = uint8_t(pick < 40 ? grid.GetLevel(j, pick % grid.GetLevelCount(j))
-                                    : pick < 50 ? 255 : byte(rng));
+                source[i] = uint8_t(pick < 40   ? grid.GetLevel(j, pick % grid.GetLevelCount(j))
+                                    : pick < 50 ? 255
+                                                : byte(rng));
             }
             lut.Apply(source.data(), destination.data(), 400, 0, 0);
             for (int p = 0; p < 400; ++p)
@@ -461,7 +465,7 @@ TEST(ColorLutApply, InPlacePackedAndStridedAgree)
     CColorGrid grid(9, 7, 5, 1, 1);
     std::mt19937 rng(9);
     RandomizeLevels(grid, rng);
-    for (int outputs : { 2, 3, 4 })
+    for (int outputs : {2, 3, 4})
     {
         const CColorLut lut(3, outputs, grid, &converter);
         const int count = 67;
@@ -533,7 +537,7 @@ TEST(ColorLutApply, CurveKindReadsOneTablePerChannel)
     CCurveLut lut(3, 3, grid, &converter);
     lut.SetKind(1);
     EXPECT_EQ(lut.GetKind(), 1);
-    const uint8_t source[6] = { 0, 17, 255, 200, 1, 99 };
+    const uint8_t source[6] = {0, 17, 255, 200, 1, 99};
     uint8_t out[6];
     lut.Apply(source, out, 2, 0, 0);
     for (int p = 0; p < 2; ++p)

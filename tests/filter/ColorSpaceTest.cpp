@@ -6,7 +6,8 @@
 #include <limits>
 #include <random>
 
-namespace {
+namespace
+{
 
 CColorSpace SpaceWithCurve(int32_t curveType, double gamma = 0.0)
 {
@@ -24,10 +25,10 @@ struct CLabBytes
 CLabBytes RgbToLabBytes(uint8_t r, uint8_t g, uint8_t b, int32_t labScale = keLabScaleFull)
 {
     const CRgbToLab converter(&kSrgbD50Space, labScale);
-    const uint8_t bgr[3] = { b, g, r };
+    const uint8_t bgr[3] = {b, g, r};
     uint8_t lab[3];
     converter.Convert(bgr, lab);
-    return { lab[0], lab[1], lab[2] };
+    return {lab[0], lab[1], lab[2]};
 }
 
 // Textbook curve definitions, written from the standards' formulas.
@@ -40,10 +41,8 @@ double ReferenceToLinear(int32_t type, double x)
         const double L = 100.0 * x;
         return L <= 8.0 ? L * 27.0 / 24389.0 : std::pow((L + 16.0) / 116.0, 3.0);
     }
-    case keCurveRec709:
-        return x < 0.081 ? x / 4.5 : std::pow((x + 0.099) / 1.099, 1.0 / 0.45);
-    default:
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    case keCurveRec709: return x < 0.081 ? x / 4.5 : std::pow((x + 0.099) / 1.099, 1.0 / 0.45);
+    default: return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
     }
 }
 
@@ -51,7 +50,7 @@ TEST(ColorSpaceCurves, MatchTextbookFormulasAndInvert)
 {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int32_t type : { keCurveSRGB, keCurveLstar, keCurveRec709 })
+    for (int32_t type : {keCurveSRGB, keCurveLstar, keCurveRec709})
     {
         const CColorSpace space = SpaceWithCurve(type);
         for (int i = 0; i < 2000; ++i)
@@ -78,10 +77,10 @@ TEST(ColorSpaceCurves, GammaAndUnknownTypes)
     EXPECT_DOUBLE_EQ(LinearToTransfer(std::pow(0.5, 2.2), gamma22), 0.5);
 
     // Gamma 0 (or below) and unknown types decode exactly like sRGB.
-    for (const CColorSpace& space : { SpaceWithCurve(keCurveGamma, 0.0), SpaceWithCurve(keCurveGamma, -1.0),
-                                      SpaceWithCurve(4), SpaceWithCurve(-1) })
+    for (const CColorSpace& space :
+         {SpaceWithCurve(keCurveGamma, 0.0), SpaceWithCurve(keCurveGamma, -1.0), SpaceWithCurve(4), SpaceWithCurve(-1)})
     {
-        for (double x : { 0.0, 0.02, 0.04045, 0.3, 0.5, 1.0, 1.5 })
+        for (double x : {0.0, 0.02, 0.04045, 0.3, 0.5, 1.0, 1.5})
         {
             EXPECT_EQ(TransferToLinear(x, space), TransferToLinear(x, kSrgbD50Space)) << x;
             EXPECT_EQ(LinearToTransfer(x, space), LinearToTransfer(x, kSrgbD50Space)) << x;
@@ -91,10 +90,10 @@ TEST(ColorSpaceCurves, GammaAndUnknownTypes)
 
 TEST(ColorSpaceCurves, OddExtensionAndNoClamp)
 {
-    for (const CColorSpace& space : { SpaceWithCurve(keCurveGamma, 2.2), SpaceWithCurve(keCurveSRGB),
-                                      SpaceWithCurve(keCurveLstar), SpaceWithCurve(keCurveRec709) })
+    for (const CColorSpace& space : {SpaceWithCurve(keCurveGamma, 2.2), SpaceWithCurve(keCurveSRGB),
+                                     SpaceWithCurve(keCurveLstar), SpaceWithCurve(keCurveRec709)})
     {
-        for (double x : { 0.01, 0.5, 0.9, 1.2 })
+        for (double x : {0.01, 0.5, 0.9, 1.2})
         {
             EXPECT_EQ(TransferToLinear(-x, space), -TransferToLinear(x, space));
             EXPECT_EQ(LinearToTransfer(-x, space), -LinearToTransfer(x, space));
@@ -130,12 +129,8 @@ TEST(ColorSpaceLab, KnownColoursOfSrgbD50)
     };
     // CIE L*a*b* (D50) of the sRGB primaries and mid grey.
     const CCase cases[] = {
-        { 1, 1, 1, 100.0, 0.0, 0.0 },
-        { 0, 0, 0, 0.0, 0.0, 0.0 },
-        { 1, 0, 0, 54.29, 80.80, 69.89 },
-        { 0, 1, 0, 87.82, -79.29, 80.99 },
-        { 0, 0, 1, 29.57, 68.30, -112.03 },
-        { 0.5, 0.5, 0.5, 53.39, 0.0, 0.0 },
+        {1, 1, 1, 100.0, 0.0, 0.0},      {0, 0, 0, 0.0, 0.0, 0.0},         {1, 0, 0, 54.29, 80.80, 69.89},
+        {0, 1, 0, 87.82, -79.29, 80.99}, {0, 0, 1, 29.57, 68.30, -112.03}, {0.5, 0.5, 0.5, 53.39, 0.0, 0.0},
     };
     for (const CCase& c : cases)
     {
@@ -221,7 +216,7 @@ TEST(ColorSpaceBytes, OutOfRangeValuesClampWithoutWrapping)
 
 TEST(ColorSpaceBytes, UnpackThenPackIsExact)
 {
-    for (int32_t scale : { keLabScaleRaw, keLabScaleFull })
+    for (int32_t scale : {keLabScaleRaw, keLabScaleFull})
     {
         for (int v = 0; v < 256; ++v)
         {
@@ -240,16 +235,16 @@ TEST(ColorSpaceBytes, UnpackThenPackIsExact)
 TEST(ColorSpaceConverters, OutOfGamutLabClampsEachChannel)
 {
     const CLabToRgb converter(&kSrgbD50Space, keLabScaleFull);
-    for (const CLabBytes lab : { CLabBytes{ 255, 255, 0 }, CLabBytes{ 0, 0, 255 }, CLabBytes{ 128, 0, 0 } })
+    for (const CLabBytes lab : {CLabBytes{255, 255, 0}, CLabBytes{0, 0, 255}, CLabBytes{128, 0, 0}})
     {
         double L, a, b, R, G, B;
         BytesToLab(lab.L, lab.a, lab.b, L, a, b, keLabScaleFull);
         LabToColor(L, a, b, R, G, B, kSrgbD50Space);
-        const uint8_t source[3] = { lab.L, lab.a, lab.b };
+        const uint8_t source[3] = {lab.L, lab.a, lab.b};
         uint8_t bgr[3];
         converter.Convert(source, bgr);
         int clamped = 0;
-        const double channels[3] = { B, G, R };
+        const double channels[3] = {B, G, R};
         for (int i = 0; i < 3; ++i)
         {
             const double v = channels[i];
@@ -289,7 +284,7 @@ TEST(ColorSpaceConverters, NullSpaceFallsBackToSrgbD50)
 {
     const CRgbToLab withNull(nullptr, keLabScaleFull);
     const CRgbToLab withSpace(&kSrgbD50Space, keLabScaleFull);
-    const uint8_t bgr[3] = { 10, 200, 90 };
+    const uint8_t bgr[3] = {10, 200, 90};
     uint8_t a[3], b[3];
     withNull.Convert(bgr, a);
     withSpace.Convert(bgr, b);

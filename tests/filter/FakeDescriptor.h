@@ -2,8 +2,8 @@
 // Prepare, the calls the module makes, and what it writes at Finish.
 #pragma once
 
-#include "host/HostHandles.h"
 #include "host/FakeHostSuites.h"
+#include "host/HostHandles.h"
 #include "host/PluginInterface.h"
 
 #include <cstdint>
@@ -43,8 +43,8 @@ struct CFakeDescriptorHost
     OSErr writeCloseResult = 0;
 
     // Observed.
-    std::vector<PICode> listedKeys;     // the list as handed to open
-    std::vector<std::string> calls;     // "getInteger", "putFloat keyS", ...
+    std::vector<PICode> listedKeys;  // the list as handed to open
+    std::vector<std::string> calls;  // "getInteger", "putFloat keyS", ...
     std::vector<CFakeItem> written;
     size_t next = 0;
     const CFakeItem* currentItem = nullptr;
@@ -83,10 +83,7 @@ inline CFakeDescriptorHost* CFakeDescriptorHost::current = nullptr;
 
 struct CFakeDescriptorProcs
 {
-    static CFakeDescriptorHost& Host()
-    {
-        return *CFakeDescriptorHost::current;
-    }
+    static CFakeDescriptorHost& Host() { return *CFakeDescriptorHost::current; }
 
     static PIReadDescriptor PI_CDECL Open(PIDescriptorHandle, PICode* keys)
     {
@@ -214,28 +211,12 @@ struct CFakeDescriptorProcs
         return kResultParamError;
     }
 
-    static Handle PI_CDECL NewHandle(int32_t)
-    {
-        return nullptr;
-    }
-    static void PI_CDECL DisposeHandle(Handle)
-    {
-        ++Host().disposed;
-    }
-    static int32_t PI_CDECL GetSize(Handle)
-    {
-        return 0;
-    }
-    static OSErr PI_CDECL SetSize(Handle, int32_t)
-    {
-        return kResultMemoryFull;
-    }
-    static char* PI_CDECL Lock(Handle h, Boolean)
-    {
-        return h ? *h : nullptr;
-    }
+    static Handle PI_CDECL NewHandle(int32_t) { return nullptr; }
+    static void PI_CDECL DisposeHandle(Handle) { ++Host().disposed; }
+    static int32_t PI_CDECL GetSize(Handle) { return 0; }
+    static OSErr PI_CDECL SetSize(Handle, int32_t) { return kResultMemoryFull; }
+    static char* PI_CDECL Lock(Handle h, Boolean) { return h ? *h : nullptr; }
 };
-
 
 inline CFakeDescriptorHost::CFakeDescriptorHost()
 {

@@ -127,9 +127,9 @@ private:
 struct CHookScript
 {
     int calls = 0;
-    int cancelAt = 0;      // answer 1 from this call on (0: never)
-    int throwAt = 0;       // throw from this call on (0: never)
-    int nestedSize = 0;    // start a nested search of this size on the first call
+    int cancelAt = 0;    // answer 1 from this call on (0: never)
+    int throwAt = 0;     // throw from this call on (0: never)
+    int nestedSize = 0;  // start a nested search of this size on the first call
     CNoisePoint nested = {-1, -1};
     const CRasterImage* image = nullptr;
 };
@@ -313,8 +313,8 @@ TEST_F(NoiseTest, FallsBackToTheHalfSizePoint)
 {
     const PixelFn noisy = NoisyWithPatches({}, 3);
     CRasterImage uniform = MakeImage(keFormatBGR, 30, 30, [](int, int, int) { return uint8_t(128); });
-    CRasterImage narrow = MakeImage(keFormatGrey, 8, 30, noisy);   // width < 2h + 1
-    CRasterImage flat = MakeImage(keFormatBGR, 30, 8, noisy);      // height < 2h + 1
+    CRasterImage narrow = MakeImage(keFormatGrey, 8, 30, noisy);  // width < 2h + 1
+    CRasterImage flat = MakeImage(keFormatBGR, 30, 8, noisy);     // height < 2h + 1
     CRasterImage deep = MakeImage(keFormatBGR_u16, 30, 30, noisy);
     CRasterImage indexed = MakeImage(keFormatIndex8, 30, 30, noisy);
     CRasterImage empty;
@@ -322,8 +322,12 @@ TEST_F(NoiseTest, FallsBackToTheHalfSizePoint)
     {
         const char* name;
         const CRasterImage* image;
-    } cases[] = {{"uniform", &uniform}, {"narrow", &narrow}, {"flat", &flat},
+    } cases[] = {{"uniform", &uniform},
+                 {"narrow", &narrow},
+                 {"flat", &flat},
+                 // clang-format off
                  {"16-bit", &deep},     {"indexed", &indexed}, {"empty", &empty}};
+    // clang-format on
     for (const auto& c : cases)
     {
         const CNoisePoint p = FindLowNoisePoint(*c.image, 9);
@@ -395,7 +399,7 @@ TEST_F(NoiseTest, AdapterRunsTheModuleOverImageRows)
             {
                 CRowGraphAdapter adapter(&destination, &source);
                 const int status = op.key == keRowGraphOpRemoveJpegArtefacts ? adapter.RemoveJpegArtefacts()
-                                                                                 : adapter.EstimateNoise(op.half);
+                                                                             : adapter.EstimateNoise(op.half);
                 EXPECT_EQ(0, status);
                 EXPECT_EQ(1, adapter.GetModuleStatus());
             }

@@ -11,7 +11,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct CBandSetup
 {
@@ -59,9 +60,8 @@ TEST(RowGraphBands, EveryBandSplitMatchesOneGraph)
                 CRefImage banded(w, h, bits, 0x3C);
                 EXPECT_EQ(RunRowGraphOpInBands(BandRequest(s, src, banded, contiguous), bands), 1);
                 EXPECT_EQ(banded.bytes, one.bytes)
-                    << "key " << key << " " << w << "x" << h << " bits " << bits << " window " << s.window
-                    << " border " << s.border << " model " << s.model << " channel " << s.channel << " bands "
-                    << bands;
+                    << "key " << key << " " << w << "x" << h << " bits " << bits << " window " << s.window << " border "
+                    << s.border << " model " << s.model << " channel " << s.channel << " bands " << bands;
             }
         }
 }
@@ -241,4 +241,4 @@ TEST(RowGraphBands, RequestsBandsCannotShareRunAsOneGraph)
     EXPECT_EQ(wrapBands.bytes, wrapOne.bytes);
 }
 
-} // namespace
+}  // namespace

@@ -25,14 +25,15 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
 // ---- Running graphs built through the graph API --------------------------
 
 struct CGraphResult
 {
-    std::vector<uint8_t> bytes; // h rows of w * outputBytes
-    int error = 0;              // first node error found
+    std::vector<uint8_t> bytes;  // h rows of w * outputBytes
+    int error = 0;               // first node error found
     bool finished = false;
 };
 
@@ -144,7 +145,7 @@ TEST(RowGraphDivision, ShiftAndEntriesFollowTheFormula)
         ReleaseDivisionTable(e);
     }
     CDivisionTable* nine = AcquireDivisionTable(9);
-    EXPECT_EQ(nine->table[900 >> 3], 100); // 112 * 8 / 9 + 0.9 = 100.46
+    EXPECT_EQ(nine->table[900 >> 3], 100);  // 112 * 8 / 9 + 0.9 = 100.46
     ReleaseDivisionTable(nine);
     EXPECT_EQ(AcquireDivisionTable(0), nullptr);
 }
@@ -177,7 +178,7 @@ TEST(RowGraphDivision, BlursOfOneDivisorShareATable)
     CRefImage src(20, 30, 8);
     RefFillImage(src, 4);
     CRefImage dst(20, 30, 8);
-    CRowGraphRequest q = RefRequest(src, dst, 5, 7, true); // two blurs of divisor 49
+    CRowGraphRequest q = RefRequest(src, dst, 5, 7, true);  // two blurs of divisor 49
     CUsersProbe probe{49};
     q.progress = ProbeUsers;
     q.progressContext = &probe;
@@ -223,9 +224,13 @@ TEST(RowGraphDivision, ThirtyThirdDivisorFailsTheNode)
         EXPECT_EQ(held[i]->divisor, 5000 + i) << "cache unchanged";
         ReleaseDivisionTable(held[i]);
     }
-    EXPECT_EQ(BytesPlane(RunGraph(9, 8, PlaneBytes(p), 1, 1, [](CRowGraphNode* first) {
-                  AppendGraphNode(first, GraphRowBlur, CParamSet().Set(keGraphParamWindow, 3).v);
-              }).bytes, 9, 8).v,
+    EXPECT_EQ(BytesPlane(RunGraph(9, 8, PlaneBytes(p), 1, 1,
+                                  [](CRowGraphNode* first) {
+                                      AppendGraphNode(first, GraphRowBlur, CParamSet().Set(keGraphParamWindow, 3).v);
+                                  })
+                             .bytes,
+                         9, 8)
+                  .v,
               RefBlur(p, 3).v);
 }
 
@@ -412,9 +417,11 @@ TEST(RowGraphArith, ChannelExtraction)
         std::vector<uint8_t> expected;
     };
     const CCase cases[] = {
+        // clang-format off
         {0, {100, 0, 255, 10}},   {1, {100, 0, 0, 200}},    {2, {100, 255, 0, 30}},
         {3, {100, 76, 28, 127}},  {6, {100, 76, 28, 127}},  {4, {128, 85, 255, 61}},
         {7, {128, 85, 255, 61}},  {5, {128, 255, 107, 58}}, {8, {128, 255, 107, 58}},
+        // clang-format on
     };
     for (const CCase& c : cases)
     {
@@ -438,8 +445,9 @@ CGraphResult Merge(const std::vector<uint8_t>& pixels, int w, int bits, int mode
     return RunGraph(w, 1, pixels, bits / 8, bits / 8, [&](CRowGraphNode* first) {
         CRowGraphNode* in[3];
         for (int i = 0; i < streams; ++i)
-            in[i] = AppendGraphNode(first, GraphRowExtractChannel,
-                                    CParamSet().Set(keGraphParamChannel, selectors[i]).Set(keGraphParamPixelBits, bits).v);
+            in[i] =
+                AppendGraphNode(first, GraphRowExtractChannel,
+                                CParamSet().Set(keGraphParamChannel, selectors[i]).Set(keGraphParamPixelBits, bits).v);
         AppendGraphMerge(in, GraphRowMergeChannels, streams,
                          CParamSet().Set(keGraphParamColorModel, model).Set(keGraphParamPixelBits, bits).v);
     });
@@ -622,8 +630,7 @@ TEST(RowGraphMedianScipy, MatchesScipyInsideTheImage)
 #ifdef _WIN32
     GTEST_SKIP() << "the SciPy cross-check runs in the native build";
 #else
-    const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path() / "median_reference.py";
+    const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "median_reference.py";
     if (!std::filesystem::exists(script))
         GTEST_SKIP() << "comparison script not found at " << script;
     const std::filesystem::path dir =
@@ -670,4 +677,4 @@ TEST(RowGraphMedianScipy, MatchesScipyInsideTheImage)
 #endif
 }
 
-} // namespace
+}  // namespace

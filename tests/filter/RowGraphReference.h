@@ -160,14 +160,16 @@ struct CRefMultichannel
     int scales = 3;
     int noise = 50;
     int strength = 100;
-    std::vector<double> thresholds; // 36
+    std::vector<double> thresholds;  // 36
 };
 
 inline std::vector<double> RefBuiltInThresholds()
 {
+    // clang-format off
     return {2.5, 0.7, 0.4,  1.5,  0.5,  0.3,  2.5, 1.2,  0.5,  3.75, 1.05, 0.6,
-            2.25, 0.75, 0.45, 3.75, 1.8, 0.75, 2.5, 0.5, 0.3, 3.5, 0.8, 0.5,
-            3.5, 0.8, 0.5, 3.75, 0.75, 0.45, 5.25, 1.2, 0.75, 5.25, 1.2, 0.75};
+            // clang-format on
+            2.25, 0.75, 0.45, 3.75, 1.8, 0.75, 2.5, 0.5, 0.3, 3.5, 0.8, 0.5, 3.5, 0.8, 0.5, 3.75, 0.75, 0.45, 5.25, 1.2,
+            0.75, 5.25, 1.2, 0.75};
 }
 
 inline int32_t RefCurve(double c, int j)
@@ -254,8 +256,7 @@ struct CRefImage
     std::vector<uint8_t*> rows;
 
     CRefImage(int width, int height, int bitsPerPixel, uint8_t fill = 0)
-        : w(width), h(height), bits(bitsPerPixel),
-          stride((size_t(width) * (bitsPerPixel / 8) + 3) & ~size_t(3)),
+        : w(width), h(height), bits(bitsPerPixel), stride((size_t(width) * (bitsPerPixel / 8) + 3) & ~size_t(3)),
           bytes(stride * height, fill), rows(height)
     {
         for (int y = 0; y < h; ++y)
@@ -287,8 +288,8 @@ inline void RefFillImage(CRefImage& image, uint32_t seed)
             }
 }
 
-inline CRowGraphRequest RefRequest(const CRefImage& source, CRefImage& destination, int32_t key,
-                                   int32_t window, bool contiguous)
+inline CRowGraphRequest RefRequest(const CRefImage& source, CRefImage& destination, int32_t key, int32_t window,
+                                   bool contiguous)
 {
     CRowGraphRequest q;
     std::memset(&q, 0, sizeof q);
@@ -315,8 +316,7 @@ inline CRowGraphRequest RefRequest(const CRefImage& source, CRefImage& destinati
     return q;
 }
 
-inline CRefPlane RefExtract(const CRefImage& image, int selector, int left = 0, int top = 0, int w = -1,
-                            int h = -1)
+inline CRefPlane RefExtract(const CRefImage& image, int selector, int left = 0, int top = 0, int w = -1, int h = -1)
 {
     w = w < 0 ? image.w : w;
     h = h < 0 ? image.h : h;
@@ -349,8 +349,8 @@ inline CRefPlane RefExtract(const CRefImage& image, int selector, int left = 0, 
 // The destination that a run should leave: channels extracted, the operation
 // applied to the selected ones, merged back; bytes no channel writes stay.
 template <class Op>
-void RefExpectRun(const CRefImage& source, CRefImage& expected, int model, int channel, Op op,
-                  int left = 0, int top = 0, int w = -1, int h = -1)
+void RefExpectRun(const CRefImage& source, CRefImage& expected, int model, int channel, Op op, int left = 0,
+                  int top = 0, int w = -1, int h = -1)
 {
     w = w < 0 ? source.w : w;
     h = h < 0 ? source.h : h;

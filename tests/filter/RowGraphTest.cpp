@@ -9,7 +9,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // ---- Border mapping -----------------------------------------------------
 
@@ -31,7 +32,7 @@ TEST(RowGraphBorder, MapsIndicesOutsideTheRange)
         {3, 0, 2, keBorderMirror, 0},
         {2, 4, 8, keBorderMirror, 6},
         {8, 4, 8, keBorderMirror, 7},
-        {-1, 0, 10, 7, 1}, // any other mode mirrors
+        {-1, 0, 10, 7, 1},  // any other mode mirrors
         // wrap
         {-4, 0, 4, keBorderWrap, 0},
         {-1, 0, 4, keBorderWrap, 3},
@@ -63,9 +64,11 @@ TEST(RowGraphTables, OperationsByKey)
         int32_t minimum, maximum, lag;
     };
     const COp ops[] = {
+        // clang-format off
         {0, "Multichannel", 5, 5, 0},           {1, "Interpolar", 3, 37, 1},
         {2, "Blur", 3, 101, 1},                 {3, "Median", 3, 33, 1},
         {4, "Copy", 1, 1, 0},                   {5, "Noise estimates", 3, 55, 0},
+        // clang-format on
         {6, "Remove JPEG artefacts", 5, 5, 0},
     };
     for (const COp& op : ops)
@@ -150,9 +153,8 @@ CRowGraphRequest SetupRequest(const CRunSetup& s, const CRefImage& src, CRefImag
     for (int y = 0; y < h; ++y)
         for (size_t i = 0; i < dst.stride; ++i)
             if (dst.rows[y][i] != expected.rows[y][i])
-                return ::testing::AssertionFailure()
-                       << "row " << y << " byte " << i << ": " << int(dst.rows[y][i]) << " expected "
-                       << int(expected.rows[y][i]);
+                return ::testing::AssertionFailure() << "row " << y << " byte " << i << ": " << int(dst.rows[y][i])
+                                                     << " expected " << int(expected.rows[y][i]);
     return ::testing::AssertionSuccess();
 }
 
@@ -185,8 +187,8 @@ TEST(RowGraphStreaming, MatchesWholeImageReference)
                 s.shift = key == 5 && rng() % 4 == 0 ? 1 : 0;
                 const bool contiguous = rng() % 2;
                 EXPECT_TRUE(RunMatchesReference(s, w, h, bits, rng(), contiguous))
-                    << "key " << key << " " << w << "x" << h << " bits " << bits << " window " << s.window
-                    << " model " << s.model << " channel " << s.channel << " variant " << s.variant;
+                    << "key " << key << " " << w << "x" << h << " bits " << bits << " window " << s.window << " model "
+                    << s.model << " channel " << s.channel << " variant " << s.variant;
             }
     }
 }
@@ -203,11 +205,7 @@ TEST(RowGraphStreaming, OtherKeysAndWindowLimits)
         {2, 2, 19, 11, 8},    // raised to 3
         {2, 4, 19, 11, 24},   // made 5 by the odd rule
         {2, 101, 9, 7, 8},    // far larger than the image
-        {3, 33, 40, 35, 16},
-        {1, 3, 30, 20, 8},
-        {1, 37, 45, 41, 8},
-        {1, 10, 25, 13, 32},
-        {4, 9, 13, 5, 32},
+        {3, 33, 40, 35, 16}, {1, 3, 30, 20, 8}, {1, 37, 45, 41, 8}, {1, 10, 25, 13, 32}, {4, 9, 13, 5, 32},
     };
     for (const CCase& c : cases)
     {
@@ -228,9 +226,11 @@ TEST(RowGraphStreaming, EveryBorderModeMatchesReference)
         int32_t key, window, w, h, bits;
     };
     const CCase cases[] = {
+        // clang-format off
         {0, 5, 40, 40, 8},  {0, 5, 2, 41, 8},   {2, 5, 4, 8, 8},    {2, 5, 4, 10, 8},   {2, 5, 4, 23, 24},
         {2, 21, 9, 57, 8},  {3, 7, 11, 44, 16}, {5, 9, 20, 25, 8},  {5, 31, 6, 70, 32}, {6, 5, 13, 47, 24},
         {1, 9, 10, 39, 8},  {2, 3, 1, 2, 8},    {3, 33, 3, 5, 8},
+        // clang-format on
     };
     std::vector<double> thresholds = RefBuiltInThresholds();
     const CMultichannelSettings settings = {3, 50, 100, thresholds.data()};
@@ -284,11 +284,9 @@ TEST(RowGraphRequest, RectangleIsOrderedClampedOrWhole)
         int left, top, right, bottom;
     };
     const CCase cases[] = {
-        {{10, 10, 10, 50}, 0, 0, 40, 30},  // empty: whole image
-        {{-5, -5, 20, 20}, 0, 0, 20, 20},
-        {{33, 25, 7, 4}, 7, 4, 33, 25},    // ordered
-        {{30, 3, 90, 90}, 30, 3, 40, 30},
-        {{3, 4, 4, 5}, 3, 4, 4, 5},        // one pixel
+        {{10, 10, 10, 50}, 0, 0, 40, 30},                                  // empty: whole image
+        {{-5, -5, 20, 20}, 0, 0, 20, 20}, {{33, 25, 7, 4}, 7, 4, 33, 25},  // ordered
+        {{30, 3, 90, 90}, 30, 3, 40, 30}, {{3, 4, 4, 5}, 3, 4, 4, 5},      // one pixel
     };
     for (const CCase& c : cases)
         for (int bits : {8, 24})
@@ -300,13 +298,14 @@ TEST(RowGraphRequest, RectangleIsOrderedClampedOrWhole)
             CRunSetup s;
             s.key = 3;
             s.window = 5;
-            RefExpectRun(src, expected, 0, -1, [&](const CRefPlane& p, int sel) { return RefOperation(s, p, sel); },
-                         c.left, c.top, c.right - c.left, c.bottom - c.top);
+            RefExpectRun(
+                src, expected, 0, -1, [&](const CRefPlane& p, int sel) { return RefOperation(s, p, sel); }, c.left,
+                c.top, c.right - c.left, c.bottom - c.top);
             CRowGraphRequest q = SetupRequest(s, src, dst, bits == 8);
             q.rectangle = c.rect;
             ASSERT_EQ(RunRowGraphOp(q), 1);
-            EXPECT_EQ(dst.bytes, expected.bytes) << "rect " << c.rect[0] << "," << c.rect[1] << ","
-                                                  << c.rect[2] << "," << c.rect[3] << " bits " << bits;
+            EXPECT_EQ(dst.bytes, expected.bytes)
+                << "rect " << c.rect[0] << "," << c.rect[1] << "," << c.rect[2] << "," << c.rect[3] << " bits " << bits;
         }
 }
 
@@ -323,8 +322,8 @@ TEST(RowGraphRequest, SharedRowArrayInPlace)
         CRunSetup s;
         s.key = 2;
         s.window = 7;
-        RefExpectRun(image, expected, 0, -1, [&](const CRefPlane& p, int sel) { return RefOperation(s, p, sel); },
-                     4, 3, 20, 21);
+        RefExpectRun(
+            image, expected, 0, -1, [&](const CRefPlane& p, int sel) { return RefOperation(s, p, sel); }, 4, 3, 20, 21);
         CRowGraphRequest q = SetupRequest(s, image, image, false);
         q.sourceRows = reinterpret_cast<const uint8_t* const*>(image.rows.data());
         const int32_t rect[4] = {4, 3, 24, 24};
@@ -547,4 +546,4 @@ TEST(RowGraphMemory, OtherFailuresAreNotReportedAsNoMemory)
     EXPECT_EQ(error, keGraphCancelled);
 }
 
-} // namespace
+}  // namespace

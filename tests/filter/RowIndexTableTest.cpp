@@ -7,7 +7,8 @@
 
 #include "core/JResult.h"
 
-namespace {
+namespace
+{
 
 TEST(RowIndexTableTest, BorderRulesMapEveryPosition)
 {
@@ -19,15 +20,22 @@ TEST(RowIndexTableTest, BorderRulesMapEveryPosition)
         int expected;
     };
     const Case cases[] = {
+        // clang-format off
         {keBorderMirror, 5, -1, 1},  {keBorderMirror, 5, -2, 2},  {keBorderMirror, 5, -5, 0},
         {keBorderMirror, 5, -6, 1},  {keBorderMirror, 5, 5, 4},   {keBorderMirror, 5, 6, 3},
         {keBorderMirror, 5, 9, 0},   {keBorderMirror, 5, 10, 4},  {keBorderMirror, 5, 260, 4 - 260 % 5},
-        {keBorderMirror, 1, -256, 0}, {keBorderMirror, 1, 256, 0}, {keBorderMirror, 2, -1, 1},
+        // clang-format on
+        {keBorderMirror, 1, -256, 0},
+        {keBorderMirror, 1, 256, 0},
+        {keBorderMirror, 2, -1, 1},
+        // clang-format off
         {keBorderMirror, 2, 2, 1},   {keBorderMirror, 2, 3, 0},
         {keBorderWrap, 5, -1, 4},    {keBorderWrap, 5, -5, 0},    {keBorderWrap, 5, 5, 0},
         {keBorderWrap, 5, 12, 2},    {keBorderWrap, 3, -256, 2},
         {keBorderRepeat, 5, -1, 0},  {keBorderRepeat, 5, -256, 0}, {keBorderRepeat, 5, 5, 4},
-        {keBorderRepeat, 5, 260, 4}, {keBorderRepeat, 5, 3, 3},
+        // clang-format on
+        {keBorderRepeat, 5, 260, 4},
+        {keBorderRepeat, 5, 3, 3},
     };
     for (const Case& c : cases)
     {
@@ -107,8 +115,12 @@ TEST(RowIndexTableTest, RejectsKeysItCannotServe)
         int mode;
     };
     const Case cases[] = {
-        {0, 1, keBorderMirror}, {-3, 1, keBorderMirror}, {5, 0, keBorderMirror},
+        {0, 1, keBorderMirror},
+        {-3, 1, keBorderMirror},
+        {5, 0, keBorderMirror},
+        // clang-format off
         {5, 1, 3},              {5, 1, -1},             {65537, 1, keBorderMirror},
+        // clang-format on
         {32769, 2, keBorderWrap},
     };
     for (const Case& c : cases)
@@ -150,7 +162,7 @@ TEST(BorderCursorTest, PlaneCursorReadsMirroredNeighbours)
     };
     const Case cases[] = {
         {0, 0, 0, 0}, {-1, 0, 1, 0}, {0, -1, 0, 1}, {-2, -2, 2, 2},
-        {4, 6, 3, 5}, {5, 7, 2, 4}, {-1, 6, 1, 5}, {2, 3, 2, 3},
+        {4, 6, 3, 5}, {5, 7, 2, 4},  {-1, 6, 1, 5}, {2, 3, 2, 3},
     };
     for (const Case& c : cases)
     {

@@ -49,8 +49,10 @@ TEST(ScriptParamsTest, KeysAreListedInOrderAndEndWithZero)
 TEST(ScriptParamsTest, AllSevenKeysReachTheRecordEvenWhenTheHostOverwritesItsList)
 {
     CFakeDescriptorHost host;
+    // clang-format off
     host.items = {FakeFloat(kScriptKeyNoiseLevel, 2.5),       FakeInteger(kScriptKeyRadius, 3),
                   FakeInteger(kScriptKeyEdgeSharpness, 40),  FakeInteger(kScriptKeyLineContrast, 250),
+                  // clang-format on
                   FakeBoolean(kScriptKeyPreventNoise, true), FakeInteger(kScriptKeyNoiseFactor, 120),
                   FakeBoolean(kScriptKeyRemoveJpeg, true)};
     CScriptParams params;
@@ -127,8 +129,12 @@ TEST(ScriptParamsTest, DialogAnswerFollowsPlayInfoAndProcs)
         bool openFails;
         bool dialog;
     };
-    const CCase cases[] = {{kPlayDontDisplay, false, false}, {kPlayDisplay, false, true}, {kPlaySilent, false, false},
+    const CCase cases[] = {{kPlayDontDisplay, false, false},
+                           {kPlayDisplay, false, true},
+                           {kPlaySilent, false, false},
+                           // clang-format off
                            {kPlayDisplay, true, true},       {kPlayDontDisplay, true, false}};
+    // clang-format on
     for (const CCase& c : cases)
     {
         CFakeDescriptorHost host;
@@ -182,10 +188,14 @@ TEST(ScriptParamsTest, WritesTheSevenKeysInOrder)
     host.writeCloseResult = -7;
     CScriptParams params = Marked();
     EXPECT_EQ(WriteScriptParams(&host.globals, params), -7);
+    // clang-format off
     const PICode keys[] = {kScriptKeyRadius,      kScriptKeyEdgeSharpness, kScriptKeyLineContrast, kScriptKeyPreventNoise,
                            kScriptKeyNoiseFactor, kScriptKeyNoiseLevel,    kScriptKeyRemoveJpeg};
+    // clang-format on
     const PICode types[] = {kTypeInteger, kTypeInteger, kTypeInteger, kTypeBoolean,
+                            // clang-format off
                             kTypeInteger, kTypeFloat,   kTypeBoolean};
+    // clang-format on
     ASSERT_EQ(host.written.size(), 7u);
     for (size_t i = 0; i < 7; ++i)
     {

@@ -9,10 +9,10 @@
 #include "core/FailingBlockAllocator.h"
 #include "core/ImagingLibrary.h"
 #include "core/RowAccess.h"
+#include "filter/FakeDescriptor.h"
 #include "filter/FilterDialog.h"
 #include "filter/RowGraph.h"
 #include "filter/SharpenPlanes.h"
-#include "filter/FakeDescriptor.h"
 #include "host/FakeHostRecord.h"
 #include "host/HostHandles.h"
 #include "host/Parameters.h"
@@ -201,9 +201,13 @@ TEST_F(SharpenAppTest, PrepareWithRadiusZeroTouchesNoParameter)
 TEST_F(SharpenAppTest, RadiusIsClampedAndFinishWritesTheClampedValues)
 {
     CFakeDescriptorHost host;
+    // clang-format off
     host.items = {FakeInteger(kScriptKeyRadius, 25),      FakeInteger(kScriptKeyEdgeSharpness, 40),
+                  // clang-format on
                   FakeInteger(kScriptKeyLineContrast, 900), FakeBoolean(kScriptKeyPreventNoise, true),
+                  // clang-format off
                   FakeInteger(kScriptKeyNoiseFactor, 120),  FakeFloat(kScriptKeyNoiseLevel, 2.5),
+                  // clang-format on
                   FakeBoolean(kScriptKeyRemoveJpeg, true)};
     EXPECT_EQ(Call(kSelectorPrepare, host), 0);
     EXPECT_EQ(Int(keSharpenRadius), 10);
@@ -270,7 +274,7 @@ struct CFailingProcs
         for (auto it = made.begin(); it != made.end(); ++it)
             if (*it == handle)
             {
-                delete[] *handle;
+                delete[] * handle;
                 delete handle;
                 made.erase(it);
                 return;
@@ -709,6 +713,5 @@ TEST_F(SharpenAppTest, OutOfBlockMemoryAnywhereAnswersMemoryFull)
         EXPECT_EQ(host.out, std::vector<uint8_t>(host.out.size(), 0)) << mode;
     }
 }
-
 
 }  // namespace

@@ -106,7 +106,7 @@ CRasterImage Copy(const CRasterImage& image)
 
 // Process on a fresh copy of the source as the result.
 int32_t RunProcess(CSharpenCommand& command, const CRasterImage& source, CRasterImage& result,
-            CProgressTracker* tracker = nullptr)
+                   CProgressTracker* tracker = nullptr)
 {
     result = Copy(source);
     CRasterImage input = Copy(source);
@@ -159,12 +159,9 @@ TEST_F(SharpenCommandTest, DefinesTheSevenParameters)
         double value;
     };
     const CRow rows[] = {
-        {0, "Radius", 0, 0, 10, 2},
-        {1, "EdgeSharpness", 0, 0, 100, 30},
-        {2, "LineContrast", 0, 0, 500, 100},
-        {3, "NoiseLevel", 1, 0, 50, 0},
-        {4, "NoiseFactor", 0, 0, 300, 100},
-        {5, "PreventNoiseAmplification", 2, 0, 0, 1},
+        {0, "Radius", 0, 0, 10, 2},          {1, "EdgeSharpness", 0, 0, 100, 30},
+        {2, "LineContrast", 0, 0, 500, 100}, {3, "NoiseLevel", 1, 0, 50, 0},
+        {4, "NoiseFactor", 0, 0, 300, 100},  {5, "PreventNoiseAmplification", 2, 0, 0, 1},
         {6, "RemoveJPEG", 2, 0, 0, 0},
     };
     auto command = MakeCommand();
@@ -210,9 +207,9 @@ TEST_F(SharpenCommandTest, NameColourSpaceAndTables)
     EXPECT_EQ(command.GetSaveFlag(), 0);
     EXPECT_TRUE(command.CanRunInBackground());
     const CColorSpace& space = command.GetColorSpace();
-    const double toXyz[9] = {0.43605092, 0.222491, 0.01392889, 0.38508309, 0.716888,
-                             0.09709693, 0.1430859, 0.060621, 0.71418117};
-    const double toRgb[9] = {3.1340605, -0.9787603, 0.0719434, -1.617035, 1.9161379,
+    const double toXyz[9] = {0.43605092, 0.222491,  0.01392889, 0.38508309, 0.716888,
+                             0.09709693, 0.1430859, 0.060621,   0.71418117};
+    const double toRgb[9] = {3.1340605,  -0.9787603, 0.0719434, -1.617035, 1.9161379,
                              -0.2289722, -0.4906508, 0.0334489, 1.4052267};
     EXPECT_EQ(space.curveType, keCurveSRGB);
     EXPECT_EQ(space.gamma, 0.0);
@@ -292,8 +289,8 @@ TEST_F(SharpenCommandTest, GreyAlphaSharpensGreyAndKeepsAlpha)
 
 TEST_F(SharpenCommandTest, FlatColoursComeBackUnchanged)
 {
-    const std::vector<std::vector<uint8_t>> colours = {
-        {255, 255, 255}, {0, 0, 0}, {128, 128, 128}, {0, 0, 255}, {90, 200, 12}, {250, 3, 77}};
+    const std::vector<std::vector<uint8_t>> colours = {{255, 255, 255}, {0, 0, 0},     {128, 128, 128},
+                                                       {0, 0, 255},     {90, 200, 12}, {250, 3, 77}};
     auto command = MakeCommand();
     SetValues(*command, 3, 100, 500, 0.0f, 100, false, false);
     for (const std::vector<uint8_t>& colour : colours)
@@ -526,8 +523,12 @@ TEST_F(SharpenCommandTest, DeletingSavesTheParametersOnlyWithTheSaveFlag)
         {
             const char* name;
             uint32_t value;
+            // clang-format off
         } expected[] = {{"Radius", 4},      {"EdgeSharpness", 55}, {"LineContrast", 321},
-                        {"NoiseLevel", 0x40200000u}, {"NoiseFactor", 150}, {"PreventNoiseAmplification", 0},
+                        // clang-format on
+                        {"NoiseLevel", 0x40200000u},
+                        {"NoiseFactor", 150},
+                        {"PreventNoiseAmplification", 0},
                         {"RemoveJPEG", 1}};
         for (const auto& row : expected)
         {

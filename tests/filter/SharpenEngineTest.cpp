@@ -14,7 +14,8 @@
 #include "core/RasterImage.h"
 #include "core/RowAccess.h"
 
-namespace {
+namespace
+{
 
 CRasterImage RandomImage(int format, int width, int height, CSeededRandom& random)
 {

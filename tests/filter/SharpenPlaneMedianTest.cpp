@@ -68,8 +68,8 @@ TEST(SharpenStripeMedianTest, EveryWindowGivesTheSortedMedian)
             const int first = random.Below(rows);
             const int count = 1 + random.Below(rows - first);
             ASSERT_EQ(StripeMedians(plane, a, stripe, first, count), SortedMedians(plane, a, first, count))
-                << "window " << a << " stripe " << stripe << " plane " << columns << " x " << rows << " rows "
-                << first << " + " << count;
+                << "window " << a << " stripe " << stripe << " plane " << columns << " x " << rows << " rows " << first
+                << " + " << count;
         }
 }
 

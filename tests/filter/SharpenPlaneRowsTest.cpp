@@ -1,10 +1,10 @@
 // The engine's fast paths against its reference: comparator networks
 // against sorting, SSE2 and scalar statistics against the histograms, the
 // output tables against the formula, bands against one thread.
+#include "filter/SharpenPlaneRows.h"
 #include "filter/SharpenPlaneBands.h"
 #include "filter/SharpenPlaneFixedNetworks.h"
 #include "filter/SharpenPlaneNetwork.h"
-#include "filter/SharpenPlaneRows.h"
 
 #include <gtest/gtest.h>
 
@@ -188,8 +188,8 @@ struct CShiftedPlane
     }
 };
 
-std::vector<uint8_t> RunWith(int path, int threads, const CTestPlane& source, int shift, int radius, double c,
-                             double k, double threshold, int* status = nullptr)
+std::vector<uint8_t> RunWith(int path, int threads, const CTestPlane& source, int shift, int radius, double c, double k,
+                             double threshold, int* status = nullptr)
 {
     const CShiftedPlane in(source, shift);
     CTestPlane out(source.Columns(), source.RowCount(), 0xEE);
@@ -307,8 +307,12 @@ TEST(SharpenPlaneRowsTest, SseOutputRowsGiveTheTablesBytes)
     };
     // Thresholds off, at zero, between, above every deviation; details far beyond 16 bits.
     const Setting settings[] = {
+        // clang-format off
         {3, 3.0, 1.0, -1.0}, {5, 0.0, 0.0, 0.0},  {21, 10.0, 5.0, 6.0},
-        {9, 4.7, 300.0, 2.5}, {7, -3.0, -0.5, 1.0}, {21, 3.0, 1.0, 300.0},
+        // clang-format on
+        {9, 4.7, 300.0, 2.5},
+        {7, -3.0, -0.5, 1.0},
+        {21, 3.0, 1.0, 300.0},
     };
     for (const Setting& s : settings)
     {
@@ -430,11 +434,19 @@ TEST(SharpenPlaneRowsTest, RefusesWhatCannotBeComputed)
         int expected;
     };
     const Case cases[] = {
+        // clang-format off
         {3.0, nan, keErrInvalidArgument},  {3.0, inf, keErrInvalidArgument}, {3.0, -inf, keErrInvalidArgument},
-        {3.0, 1.5e7, keErrInvalidArgument}, {nan, 1.0, keErrInvalidArgument}, {inf, 1.0, keErrInvalidArgument},
+        // clang-format on
+        {3.0, 1.5e7, keErrInvalidArgument},
+        {nan, 1.0, keErrInvalidArgument},
+        {inf, 1.0, keErrInvalidArgument},
+        // clang-format off
         {1e4, 1.0, keErrInvalidArgument},  {1e300, 1.0, keErrInvalidArgument},
+        // clang-format on
         // The filter's extremes and an amplification still inside int.
-        {10.0, 5.0, keErrNone}, {0.0, 0.0, keErrNone}, {3.0, 8.0e6, keErrNone},
+        {10.0, 5.0, keErrNone},
+        {0.0, 0.0, keErrNone},
+        {3.0, 8.0e6, keErrNone},
     };
     CSeededRandom random(8);
     CTestPlane source(20, 12);

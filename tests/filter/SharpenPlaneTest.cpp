@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "SharpenTestSupport.h"
 #include "core/JResult.h"
 #include "core/Progress.h"
-#include "SharpenTestSupport.h"
 
-namespace {
+namespace
+{
 
 // The mirror rule written out on its own: -1 -> 1, n -> n - 1.
 int Mirror(int p, int n)
@@ -52,8 +53,8 @@ std::vector<SWindowStats> SortedWindowStats(const CSharpenScales& scales, const 
                 values.clear();
                 for (int r = 0; r < a; ++r)
                     for (int q = 0; q < a; ++q)
-                        values.push_back(source.At(Mirror(x - half + q, source.Columns()),
-                                                   Mirror(y - half + r, source.RowCount())));
+                        values.push_back(
+                            source.At(Mirror(x - half + q, source.Columns()), Mirror(y - half + r, source.RowCount())));
                 std::sort(values.begin(), values.end());
                 pixel.minima[i] = values.front();
                 pixel.medians[i] = values[static_cast<size_t>(a * a / 2)];
@@ -85,15 +86,18 @@ struct SEngineArgs
 int RunPlane(CTestPlane& destination, const CTestPlane& source, const SEngineArgs& args,
              CProgressTracker* tracker = nullptr)
 {
-    return SharpenPlane(destination.Rows(), source.Rows(), source.Columns(), source.RowCount(),
-                        2.0 * args.radius + 1.0, args.c, args.k, args.threshold, tracker);
+    return SharpenPlane(destination.Rows(), source.Rows(), source.Columns(), source.RowCount(), 2.0 * args.radius + 1.0,
+                        args.c, args.k, args.threshold, tracker);
 }
 
 TEST(SharpenPlaneTest, IncrementalEngineMatchesSortedWindows)
 {
     CSeededRandom random(20240611);
     const SEngineArgs settings[] = {
-        {0, 3.0, 1.0, -1.0}, {0, 0.0, 0.0, 6.0}, {0, 10.0, 5.0, 0.0}, {0, 4.7, 2.3, 2.5},
+        {0, 3.0, 1.0, -1.0},
+        {0, 0.0, 0.0, 6.0},
+        {0, 10.0, 5.0, 0.0},
+        {0, 4.7, 2.3, 2.5},
     };
     for (int radius = 1; radius <= 10; ++radius)
     {
@@ -118,8 +122,8 @@ TEST(SharpenPlaneTest, IncrementalEngineMatchesSortedWindows)
                 CTestPlane engine(size.first, size.second, 0xCD);
                 ASSERT_EQ(RunPlane(engine, source, args), keErrNone);
                 ASSERT_EQ(engine.Cells(), ReferenceSharpen(scales, source, stats))
-                    << size.first << " x " << size.second << " radius " << radius << " c " << args.c
-                    << " k " << args.k << " threshold " << args.threshold;
+                    << size.first << " x " << size.second << " radius " << radius << " c " << args.c << " k " << args.k
+                    << " threshold " << args.threshold;
             }
         }
     }
@@ -135,8 +139,10 @@ TEST(SharpenPlaneTest, WindowsPerRadius)
         int halves[3];
     };
     const Case cases[] = {
+        // clang-format off
         {0, 0, {1, 1, 1}, {0, 0, 0}},   {1, 1, {3, 1, 1}, {1, 0, 0}},   {2, 2, {3, 5, 1}, {1, 2, 0}},
         {3, 3, {3, 5, 7}, {1, 2, 3}},   {4, 3, {3, 6, 9}, {1, 3, 4}},   {5, 3, {3, 7, 11}, {1, 3, 5}},
+        // clang-format on
         {10, 3, {3, 12, 21}, {1, 6, 10}},
     };
     for (const Case& c : cases)
@@ -166,7 +172,8 @@ TEST(SharpenPlaneTest, ToneCurvesFollowTheirFormula)
         EXPECT_EQ(s.curves[i][255], 1.0f);
         for (int d = 1; d < 256; ++d)
         {
-            const double expected = std::exp(-static_cast<double>(q) * std::pow(std::log(255.0 / d), static_cast<double>(e)));
+            const double expected =
+                std::exp(-static_cast<double>(q) * std::pow(std::log(255.0 / d), static_cast<double>(e)));
             ASSERT_NEAR(s.curves[i][d], expected, 1e-6) << "scale " << i << " d " << d;
             ASSERT_GE(s.curves[i][d], s.curves[i][d - 1]);
         }
@@ -346,8 +353,7 @@ TEST(SharpenPlaneTest, RejectsWhatTheIndexTablesCannotReach)
     CTestPlane source(4, 4, 9);
     CTestPlane out(4, 4, 1);
     for (double window : {514.0, 1e300, -600.0, std::nan("")})
-        EXPECT_EQ(SharpenPlane(out.Rows(), source.Rows(), 4, 4, window, 3.0, 1.0, -1.0, nullptr),
-                  keErrInvalidArgument)
+        EXPECT_EQ(SharpenPlane(out.Rows(), source.Rows(), 4, 4, window, 3.0, 1.0, -1.0, nullptr), keErrInvalidArgument)
             << window;
     EXPECT_EQ(out.Cells(), std::vector<uint8_t>(16, 1));
     // The widest window still in reach runs, here over a mirrored 4 x 4.

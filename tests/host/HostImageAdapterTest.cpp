@@ -90,8 +90,8 @@ TEST(HostSampleConversion, MatchesTheHostScale)
         uint32_t sample;
         uint8_t byte;
     };
-    const Case toByte[] = {{0, 0}, {127, 0}, {128, 1}, {16384, 128}, {32767, 255}, {32768, 255},
-                           {32769, 255}, {40000, 255}, {65535, 255}};
+    const Case toByte[] = {{0, 0},       {127, 0},     {128, 1},     {16384, 128}, {32767, 255},
+                           {32768, 255}, {32769, 255}, {40000, 255}, {65535, 255}};
     for (const Case& c : toByte)
         EXPECT_EQ(HostSampleToByte(c.sample), c.byte) << c.sample;
     const Case toSample[] = {{0, 0}, {129, 1}, {16448, 128}, {32768, 255}};
@@ -377,10 +377,14 @@ TEST_F(HostImageAdapterTest, MalformedRecordsAreRefused)
         {"no input", [](CFakeHostRecord& h) { h.record.inData = nullptr; }, true, false},
         {"input rows too short", [](CFakeHostRecord& h) { h.record.inRowBytes = h.Width() * 3 - 1; }, true, false},
         {"negative row bytes", [](CFakeHostRecord& h) { h.record.inRowBytes = -h.RowBytes(); }, true, false},
-        {"inRect outside the image", [](CFakeHostRecord& h) { h.record.inRect.right = int16_t(h.Width() + 1); },
-         true, false},
+        {"inRect outside the image", [](CFakeHostRecord& h) { h.record.inRect.right = int16_t(h.Width() + 1); }, true,
+         false},
         {"inRect above the image", [](CFakeHostRecord& h) { h.record.inRect.top = -1; }, true, false},
-        {"empty inRect", [](CFakeHostRecord& h) { h.record.inRect = Rect{0, 0, 0, 0}; }, true, false},
+        {"empty inRect",
+         [](CFakeHostRecord& h) {
+             h.record.inRect = Rect{0, 0, 0, 0};
+         },
+         true, false},
         {"no planes", [](CFakeHostRecord& h) { h.record.planes = 0; }, true, true},
         {"mask rows too short",
          [](CFakeHostRecord& h) {
@@ -395,8 +399,7 @@ TEST_F(HostImageAdapterTest, MalformedRecordsAreRefused)
          },
          true, false},
         {"no output", [](CFakeHostRecord& h) { h.record.outData = nullptr; }, false, true},
-        {"output rows too short", [](CFakeHostRecord& h) { h.record.outRowBytes = h.Width() * 3 - 1; }, false,
-         true},
+        {"output rows too short", [](CFakeHostRecord& h) { h.record.outRowBytes = h.Width() * 3 - 1; }, false, true},
         {"outRect outside the image", [](CFakeHostRecord& h) { h.record.outRect.bottom = int16_t(h.Height() + 3); },
          false, true},
     };

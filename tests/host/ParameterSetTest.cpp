@@ -201,8 +201,12 @@ TEST_F(ParameterSetRegistry, SaveAndLoadRoundTrip)
     {
         const char* name;
         uint32_t stored;
+        // clang-format off
     } expected[] = {{"Radius", 7},         {"EdgeSharpness", 55}, {"LineContrast", 321},
-                    {"NoiseLevel", 0x41480000u}, {"NoiseFactor", 150}, {"PreventNoiseAmplification", 0},
+                    // clang-format on
+                    {"NoiseLevel", 0x41480000u},
+                    {"NoiseFactor", 150},
+                    {"PreventNoiseAmplification", 0},
                     {"RemoveJPEG", 1}};
     for (const auto& e : expected)
     {

@@ -1,5 +1,5 @@
-#include "host/ParameterSet.h"
 #include "host/Parameters.h"
+#include "host/ParameterSet.h"
 #include "platform/OsRegistry.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,9 @@ const CIntegerCase kIntegerCases[] = {
     {"parse blanks and plus", EOp::kParse, 0, " \t+8", 0, 8, 8},
     {"parse no digits gives 0", EOp::kParse, 0, "abc", 0, 0, 0},
     {"parse empty gives 0", EOp::kParse, 0, "", 0, 0, 0},
+    // clang-format off
     {"parse blanks only give 0", EOp::kParse, 0, "  ", 0, 0, 0},
+    // clang-format on
     {"parse sign only gives 0", EOp::kParse, 0, "-", 0, 0, 0},
     {"parse double sign gives 0", EOp::kParse, 0, "+-3", 0, 0, 0},
     {"parse sign then letters gives 0", EOp::kParse, 0, "-x9", 0, 0, 0},
@@ -185,7 +187,9 @@ const CFloatCase kFloatCases[] = {
     {"parse exponent", EOp::kParse, 0, "2.5e1", 0, 25.0f, 25.0f},
     {"parse leading point", EOp::kParse, 0, ".25", 0, 0.25f, 0.25f},
     {"parse leading number", EOp::kParse, 0, "3.25 dB", 0, 3.25f, 3.25f},
+    // clang-format off
     {"parse blanks and plus", EOp::kParse, 0, "  +7.5", 0, 7.5f, 7.5f},
+    // clang-format on
     {"parse comma stops the number", EOp::kParse, 0, "1,5", 0, 1.0f, 1.0f},
     {"parse no number gives 0", EOp::kParse, 0, "abc", 0, 0.0f, 0.0f},
     {"parse empty gives 0", EOp::kParse, 0, "", 0, 0.0f, 0.0f},
@@ -335,8 +339,9 @@ TEST(ParametersCommon, MadeWithNamesFlagsAndTypes)
     EXPECT_EQ("Boolean Parameter", boolean.GetName());
     EXPECT_EQ("integer param", integer.GetName());
     EXPECT_EQ("Float Parameter", real.GetName());
-    for (const CGenericParameter* p : {static_cast<CGenericParameter*>(&base), static_cast<CGenericParameter*>(&boolean),
-                                       static_cast<CGenericParameter*>(&integer), static_cast<CGenericParameter*>(&real)})
+    for (const CGenericParameter* p :
+         {static_cast<CGenericParameter*>(&base), static_cast<CGenericParameter*>(&boolean),
+          static_cast<CGenericParameter*>(&integer), static_cast<CGenericParameter*>(&real)})
         EXPECT_EQ(3, p->GetFlags());
     EXPECT_EQ(0, base.GetRegistryType());
     EXPECT_EQ(4, boolean.GetRegistryType());
@@ -601,7 +606,8 @@ TEST(ParametersRegistry, ValueSizesAndMissingValues)
         int32_t boolean, integer, real;
     };
     const CSizeCase sizes[] = {
-        {0, -1, -1, -1}, {2, -1, -1, -1}, {3, -1, -1, -1}, {4, 0, 0, 0}, {8, -1, 0, -1}, {64, -1, 0, -1}, {65, -1, -1, -1},
+        {0, -1, -1, -1}, {2, -1, -1, -1}, {3, -1, -1, -1},  {4, 0, 0, 0},
+        {8, -1, 0, -1},  {64, -1, 0, -1}, {65, -1, -1, -1},
     };
     for (const CSizeCase& s : sizes)
     {
@@ -625,8 +631,12 @@ TEST(ParametersRegistry, ValueSizesAndMissingValues)
         int32_t status;
     };
     const CTypeCase types[] = {
+        // clang-format off
         {keOsRegistryDword, 0},         {keOsRegistryBinary, 0},       {keOsRegistryString, -1},
-        {keOsRegistryExpandString, -1}, {keOsRegistryMultiString, -1}, {keOsRegistryNone, -1},
+        // clang-format on
+        {keOsRegistryExpandString, -1},
+        {keOsRegistryMultiString, -1},
+        {keOsRegistryNone, -1},
         {keOsRegistryQword, -1},
     };
     const char text[4] = {'a', 'b', 'c', 0};

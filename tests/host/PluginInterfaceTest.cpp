@@ -15,7 +15,10 @@ struct FieldOffset
     size_t expected;  // in the 32-bit layout
 };
 
-#define FIELD(type, field, expected) {#field, offsetof(type, field), expected}
+#define FIELD(type, field, expected)                                                                                   \
+    {                                                                                                                  \
+#field, offsetof(type, field), expected                                                                        \
+    }
 
 // The record fields the module reads or writes, in declaration order.
 const FieldOffset kRecordFields[] = {
@@ -154,12 +157,9 @@ TEST(PluginInterfaceCodes, FourCharacterCodesPackFirstCharacterHigh)
         const char* memory;  // the code's bytes in little-endian memory
     };
     const Case cases[] = {
-        {MakeCode("keyR"), 0x6B657952u, "Ryek"},
-        {kTypeInteger, 0x6C6F6E67u, "gnol"},
-        {kTypeFloat, 0x646F7562u, "buod"},
-        {kTypeBoolean, 0x626F6F6Cu, "loob"},
-        {kTypeNull, 0x6E756C6Cu, "llun"},
-        {kPiplVendor, 0x3842494Du, "MIB8"},
+        {MakeCode("keyR"), 0x6B657952u, "Ryek"}, {kTypeInteger, 0x6C6F6E67u, "gnol"},
+        {kTypeFloat, 0x646F7562u, "buod"},       {kTypeBoolean, 0x626F6F6Cu, "loob"},
+        {kTypeNull, 0x6E756C6Cu, "llun"},        {kPiplVendor, 0x3842494Du, "MIB8"},
         {kPiplKindFilter, 0x3842464Du, "MFB8"},
     };
     for (const Case& c : cases)
@@ -179,9 +179,12 @@ TEST(PluginInterfaceCodes, RectIsEmptyWhenEitherExtentIsNotPositive)
         bool empty;
     };
     const Case cases[] = {
+        // clang-format off
         {{0, 0, 0, 0}, true},     {{0, 0, 1, 1}, false},   {{5, 5, 5, 9}, true},
         {{5, 5, 9, 5}, true},     {{9, 0, 5, 4}, true},    {{0, 0, 480, 640}, false},
-        {{-3, -3, -2, -2}, false}, {{0, 0, 0, 640}, true},
+        // clang-format on
+        {{-3, -3, -2, -2}, false},
+        {{0, 0, 0, 640}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsRectEmpty(c.r), c.empty) << c.r.top << "," << c.r.left << "," << c.r.bottom << "," << c.r.right;

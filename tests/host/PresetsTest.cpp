@@ -1,5 +1,5 @@
-#include "host/PresetName.h"
 #include "host/Presets.h"
+#include "host/PresetName.h"
 #include "platform/OsFiles.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +191,9 @@ struct CParseCase
 const CParseCase kParseCases[] = {
     {"first line only resets the flagged values", "Clarivex\n", {2, 4.0f, false, 9}},
     {"empty stream resets too", "", {2, 4.0f, false, 9}},
+    // clang-format off
     {"blank-led line without blank before colon", "Clarivex\n  Radius:5\n", {5, 4.0f, false, 9}},
+    // clang-format on
     {"written form", "Clarivex\n\tRadius : 6\n\tNoiseLevel : 12.5\n\tRemoveJPEG : True\n", {6, 12.5f, true, 9}},
     {"no value changes nothing", "\tRadius : 7\n\tRadius : \n", {7, 4.0f, false, 9}},
     {"name compares case-sensitively", "\tradius : 5\n", {2, 4.0f, false, 9}},
@@ -355,13 +357,8 @@ struct CSelectCase
 };
 
 const CSelectCase kSelectCases[] = {
-    {"", nullptr},
-    {"Portrait", "Portrait"},
-    {"Portrait.preset", "Portrait"},
-    {"portrait", "Portrait"},
-    {"Soft", "Soft"},
-    {"Missing", nullptr},
-    {"Portrait.PRESET", nullptr},
+    {"", nullptr},    {"Portrait", "Portrait"}, {"Portrait.preset", "Portrait"}, {"portrait", "Portrait"},
+    {"Soft", "Soft"}, {"Missing", nullptr},     {"Portrait.PRESET", nullptr},
 };
 
 TEST(Presets, FillPresetComboListsPresetFilesAndSelectsTheCurrent)
@@ -422,7 +419,9 @@ struct CNameCase
 
 const CNameCase kNameCases[] = {
     {"Soft", "Soft.preset", true},
+    // clang-format off
     {"  Soft\t", "Soft.preset", true},
+    // clang-format on
     {"Soft.preset", "Soft.preset", true},
     {"Soft.PRESET", "Soft.PRESET.preset", true},
     {"Soft.presets", "Soft.presets.preset", true},
@@ -432,7 +431,9 @@ const CNameCase kNameCases[] = {
     {"Nullify", "Nullify.preset", true},
     {"Portr\xC3\xA4t", "Portr\xC3\xA4t.preset", true},
     {"", ".preset", false},
+    // clang-format off
     {"   ", ".preset", false},
+    // clang-format on
     {".preset", ".preset", false},
     {"a\\b", "a\\b.preset", false},
     {"a/b", "a/b.preset", false},
@@ -442,7 +443,11 @@ const CNameCase kNameCases[] = {
     {"\"Soft\"", "\"Soft\".preset", false},
     {"<Soft>", "<Soft>.preset", false},
     {"So|ft", "So|ft.preset", false},
-    {"So\x01" "ft", "So\x01" "ft.preset", false},
+    {"So\x01"
+     "ft",
+     "So\x01"
+     "ft.preset",
+     false},
     {"So\tft", "So\tft.preset", false},
     {"So\x7F", "So\x7F.preset", false},
     {"CON", "CON.preset", false},

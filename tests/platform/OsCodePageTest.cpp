@@ -14,11 +14,16 @@ struct CLeadCase
 
 // Edges of the lead-byte ranges; the same answers from the system and the table.
 constexpr CLeadCase kLeadCases[] = {
+    // clang-format off
     {932, 0x80, false},  {932, 0x81, true},  {932, 0x9F, true},  {932, 0xA0, false}, {932, 0xDF, false},
     {932, 0xE0, true},   {932, 0xFC, true},  {932, 0xFD, false}, {932, 'A', false},  {936, 0x80, false},
     {936, 0x81, true},   {936, 0xFE, true},  {936, 0xFF, false}, {949, 0x81, true},  {949, 0x7F, false},
     {950, 0xA4, true},   {950, 0x40, false}, {1361, 0x83, false}, {1361, 0x84, true}, {1361, 0xD3, true},
-    {1252, 0x81, false}, {1252, 0xE0, false}, {1251, 0xC0, false}, {874, 0xA1, false},
+    // clang-format on
+    {1252, 0x81, false},
+    {1252, 0xE0, false},
+    {1251, 0xC0, false},
+    {874, 0xA1, false},
 };
 
 TEST(OsCodePageTest, LeadBytesAtRangeEdges)
@@ -44,4 +49,4 @@ TEST(OsCodePageTest, RangesNameDoubleByteCodePagesOnly)
     }
 }
 
-} // namespace
+}  // namespace

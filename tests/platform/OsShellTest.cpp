@@ -1,5 +1,5 @@
-#include "platform/OsOwnerWindow.h"
 #include "platform/OsShell.h"
+#include "platform/OsOwnerWindow.h"
 
 #include <gtest/gtest.h>
 

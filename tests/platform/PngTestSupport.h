@@ -154,8 +154,8 @@ inline EKitLayout LayoutOf(const CPngCase& params)
 
 inline bool HasAlpha(const CPngCase& params)
 {
-    return params.transparent || params.colorType == PNG_COLOR_TYPE_GRAY_ALPHA
-           || params.colorType == PNG_COLOR_TYPE_RGB_ALPHA;
+    return params.transparent || params.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+           params.colorType == PNG_COLOR_TYPE_RGB_ALPHA;
 }
 
 // A sample widened or narrowed to 8 bits: low depths scaled to 0..255, 16
@@ -197,8 +197,8 @@ inline CKitPixel ExpectedPixel(const CPngPicture& p, int x, int y)
     k.blue = To8(p, p.Sample(x, y, 2));
     if (p.channels == 4)
         k.alpha = To8(p, p.Sample(x, y, 3));
-    else if (params.transparent && p.Sample(x, y, 0) == p.keyColor.red
-             && p.Sample(x, y, 1) == p.keyColor.green && p.Sample(x, y, 2) == p.keyColor.blue)
+    else if (params.transparent && p.Sample(x, y, 0) == p.keyColor.red && p.Sample(x, y, 1) == p.keyColor.green &&
+             p.Sample(x, y, 2) == p.keyColor.blue)
         k.alpha = 0;
     return k;
 }
@@ -209,18 +209,14 @@ inline void FixtureWrite(png_structp png, png_bytep data, size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-inline void FixtureFlush(png_structp)
-{
-}
+inline void FixtureFlush(png_structp) {}
 
 inline void FixtureError(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
 }
 
-inline void FixtureWarning(png_structp, png_const_charp)
-{
-}
+inline void FixtureWarning(png_structp, png_const_charp) {}
 
 // libpng leaves by longjmp on errors: no object with a destructor lives here.
 inline bool WritePng(const CPngPicture* p, png_bytep* rows, std::vector<uint8_t>* out)
@@ -241,8 +237,8 @@ inline bool WritePng(const CPngPicture* p, png_bytep* rows, std::vector<uint8_t>
     }
     png_set_write_fn(png, out, FixtureWrite, FixtureFlush);
     png_set_IHDR(png, info, p->params.width, p->params.height, p->params.depth, p->params.colorType,
-                 p->params.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 p->params.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!p->palette.empty())
         png_set_PLTE(png, info, p->palette.data(), static_cast<int>(p->palette.size()));
     if (!p->paletteAlpha.empty())

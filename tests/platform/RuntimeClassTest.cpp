@@ -67,8 +67,12 @@ TEST(RuntimeClass, RecordsNameBaseAndDerivation)
         const CRuntimeClass* cls;
         bool kind;
     } const cases[] = {
+        // clang-format off
         {RUNTIME_CLASS(CCircle), true},   {RUNTIME_CLASS(CShape), true},      {RUNTIME_CLASS(CObject), true},
-        {RUNTIME_CLASS(CHiddenSquare), false}, {RUNTIME_CLASS(CCircleTwin), false}, {nullptr, false},
+        // clang-format on
+        {RUNTIME_CLASS(CHiddenSquare), false},
+        {RUNTIME_CLASS(CCircleTwin), false},
+        {nullptr, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(object.IsKindOf(c.cls), c.kind) << (c.cls ? c.cls->m_lpszClassName : "null");

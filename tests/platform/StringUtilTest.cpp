@@ -12,7 +12,11 @@ TEST(StringUtil, FormatsLikePrintf)
     EXPECT_EQ(FormatString("%d%%", 150), "150%");
     EXPECT_EQ(FormatString("%s [%d%%]", "Clarivex", 33), "Clarivex [33%]");
     EXPECT_EQ(FormatString("%.2f", 0.125), "0.12");
-    EXPECT_EQ(FormatString("%s", "Gr\xC3\xBC\xC3\x9F" "e"), "Gr\xC3\xBC\xC3\x9F" "e") << "UTF-8 passes through";
+    EXPECT_EQ(FormatString("%s", "Gr\xC3\xBC\xC3\x9F"
+                                 "e"),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e")
+        << "UTF-8 passes through";
     const std::string longText(5000, 'x');
     EXPECT_EQ(FormatString("<%s>", longText.c_str()), "<" + longText + ">") << "no fixed buffer";
     EXPECT_EQ(FormatString(nullptr), "");
@@ -27,9 +31,13 @@ TEST(StringUtil, TrimsWhitespaceAtTheEnds)
         const char* right;
         const char* both;
     } const cases[] = {
+        // clang-format off
         {"  a b \t", "a b \t", "  a b", "a b"},
+        // clang-format on
         {"\r\nline\r\n", "line\r\n", "\r\nline", "line"},
+        // clang-format off
         {"   ", "", "", ""},
+        // clang-format on
         {"", "", "", ""},
         {"x", "x", "x", "x"},
         {" \xC3\xA9 ", "\xC3\xA9 ", " \xC3\xA9", "\xC3\xA9"},
@@ -50,8 +58,10 @@ TEST(StringUtil, ComparesWithoutCase)
         const char* b;
         int sign;
     } const cases[] = {
+        // clang-format off
         {"Stretch", "STRETCH", 0}, {"normal", "Normal", 0}, {"", "", 0},       {"abc", "abd", -1},
         {"ABD", "abc", 1},         {"ab", "abc", -1},       {"abc", "AB", 1},  {"[SKIN]", "[skin]", 0},
+        // clang-format on
         {"\xC3\xA9", "\xC3\x89", 1},  // only ASCII letters fold
     };
     for (const auto& c : cases)

@@ -106,5 +106,5 @@ TEST(FreeTypeFontTest, AdvancesFollowTheRecordsAndMissingFontsFail)
     EXPECT_EQ(CFreeTypeFont::Open("/nonexistent/font.ttf", 12.0), nullptr);
 }
 
-} // namespace
+}  // namespace
 #endif

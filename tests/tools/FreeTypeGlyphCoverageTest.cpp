@@ -92,5 +92,5 @@ TEST(FreeTypeGlyphCoverageTest, FilledGlyphsMatchFreeTypesRenderer)
     font->Release();
 }
 
-} // namespace
+}  // namespace
 #endif

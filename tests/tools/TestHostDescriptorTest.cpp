@@ -281,16 +281,19 @@ TEST_F(TestHostProcs, CloseReportsWrongTypeNullPointerAndMissingKeys)
         const char* name;
         OSErr (*get)(const ReadDescriptorProcs&, PIReadDescriptor);
     } misuses[] = {
-        {"float of an integer", [](const ReadDescriptorProcs& r, PIReadDescriptor t) {
+        {"float of an integer",
+         [](const ReadDescriptorProcs& r, PIReadDescriptor t) {
              double d = 0;
              return r.getFloatProc(t, &d);
          }},
-        {"boolean of an integer", [](const ReadDescriptorProcs& r, PIReadDescriptor t) {
+        {"boolean of an integer",
+         [](const ReadDescriptorProcs& r, PIReadDescriptor t) {
              Boolean b = 0;
              return r.getBooleanProc(t, &b);
          }},
         {"null pointer", [](const ReadDescriptorProcs& r, PIReadDescriptor t) { return r.getIntegerProc(t, nullptr); }},
-        {"unit float", [](const ReadDescriptorProcs& r, PIReadDescriptor t) {
+        {"unit float",
+         [](const ReadDescriptorProcs& r, PIReadDescriptor t) {
              double d = 0;
              PICode u = 0;
              return r.getUnitFloatProc(t, &u, &d);

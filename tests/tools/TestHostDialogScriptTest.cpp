@@ -30,8 +30,9 @@ TEST(TestHostDialogScript, StepsAreReadInOrder)
 
 TEST(TestHostDialogScript, BadStepsAreRefusedWithAMessage)
 {
-    const char* const bad[] = {"", "ok,", "press", "wait", "wait:-1", "wait:10x", "key:3023", "key:0:37",
-                               "key:3023:37:0", "click:", "preset:a", "ok:1", "cancel:2:3", "close:1", "shot", "shot:"};
+    const char* const bad[] = {"",           "ok,",      "press",         "wait",   "wait:-1",  "wait:10x",
+                               "key:3023",   "key:0:37", "key:3023:37:0", "click:", "preset:a", "ok:1",
+                               "cancel:2:3", "close:1",  "shot",          "shot:"};
     for (const char* text : bad)
     {
         std::vector<CDialogStep> steps;

@@ -17,12 +17,45 @@ TEST(TestHostOptions, EveryOptionReachesTheSession)
 {
     CHostOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"f.8bf", "--input", "in.png", "--mask", "m.png", "--output", "out.png", "--set",
-                       "keyR=long:3", "--set", "keyS=doub:2.5", "--set", "keyR=long:9", "--play", "1", "--record",
-                       "2", "--read-procs", "17", "--write-procs", "15", "--handle-procs-7", "--blank-output",
-                       "--overwrite-keys", "--floating", "--case", "7", "--mode", "11", "--result-word", "-5",
-                       "--strict", "--verbose", "--fail-new-handle", "--fail-lock-handle", "--reserve-mb", "900",
-                       "--dialog", "key:3023:39,ok"},
+    ASSERT_TRUE(Parse({"f.8bf",
+                       "--input",
+                       "in.png",
+                       "--mask",
+                       "m.png",
+                       "--output",
+                       "out.png",
+                       "--set",
+                       "keyR=long:3",
+                       "--set",
+                       "keyS=doub:2.5",
+                       "--set",
+                       "keyR=long:9",
+                       "--play",
+                       "1",
+                       "--record",
+                       "2",
+                       "--read-procs",
+                       "17",
+                       "--write-procs",
+                       "15",
+                       "--handle-procs-7",
+                       "--blank-output",
+                       "--overwrite-keys",
+                       "--floating",
+                       "--case",
+                       "7",
+                       "--mode",
+                       "11",
+                       "--result-word",
+                       "-5",
+                       "--strict",
+                       "--verbose",
+                       "--fail-new-handle",
+                       "--fail-lock-handle",
+                       "--reserve-mb",
+                       "900",
+                       "--dialog",
+                       "key:3023:39,ok"},
                       o, error))
         << error;
     EXPECT_EQ(o.plugin, "f.8bf");
@@ -71,8 +104,7 @@ TEST(TestHostOptions, DefaultsAreThoseOfAPlainHost)
     EXPECT_EQ(o.reserveMegabytes, 0);
     EXPECT_TRUE(o.session.settings.IsEmpty());
 
-    ASSERT_TRUE(Parse({"f.8bf", "--selector", "-1", "--no-descriptor", "--no-handle-procs",
-                       "--null-descriptor-procs"},
+    ASSERT_TRUE(Parse({"f.8bf", "--selector", "-1", "--no-descriptor", "--no-handle-procs", "--null-descriptor-procs"},
                       o, error))
         << error;
     EXPECT_TRUE(o.hasSelector);

@@ -171,12 +171,9 @@ TEST(TestHostPipl, ListsThatDescribeNoFilterEntryAreRefused)
         std::vector<CPropertyLayout> properties;
         const char* message;
     } cases[] = {
-        {"no kind", without(kPiplKind), "no 'kind'"},
-        {"no wx86", without(kPiplEntryX86), "no 'wx86'"},
-        {"not a filter", notFilter, "'8BAM', not a filter"},
-        {"short kind", shortKind, "too short"},
-        {"unterminated entry", unterminated, "C string"},
-        {"empty entry", emptyEntry, "C string"},
+        {"no kind", without(kPiplKind), "no 'kind'"},        {"no wx86", without(kPiplEntryX86), "no 'wx86'"},
+        {"not a filter", notFilter, "'8BAM', not a filter"}, {"short kind", shortKind, "too short"},
+        {"unterminated entry", unterminated, "C string"},    {"empty entry", emptyEntry, "C string"},
     };
     for (const auto& c : cases)
     {

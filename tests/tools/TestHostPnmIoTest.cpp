@@ -42,8 +42,8 @@ TEST(TestHostPnm, RoundTripsKeepEverySample)
             std::vector<uint8_t> file;
             std::string error;
             ASSERT_TRUE(EncodePnm(image, file, error)) << error;
-            const std::string header = std::string(channels == 1 ? "P5" : "P6") + "\n37 11\n" +
-                                       (depth == 16 ? "65535" : "255") + "\n";
+            const std::string header =
+                std::string(channels == 1 ? "P5" : "P6") + "\n37 11\n" + (depth == 16 ? "65535" : "255") + "\n";
             ASSERT_EQ(std::string(file.begin(), file.begin() + header.size()), header);
             EXPECT_EQ(file.size(), header.size() + image.bytes.size());
             CHostImage back;

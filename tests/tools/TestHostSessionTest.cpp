@@ -504,8 +504,13 @@ TEST_F(TestHostSession, ImageModeFollowsTheImageUnlessChosen)
     {
         int channels, depth, forced, mode;
     } cases[] = {
-        {1, 8, -1, kModeGrayScale}, {2, 8, -1, kModeGrayScale}, {3, 8, -1, kModeRGB}, {4, 8, -1, kModeRGB},
+        {1, 8, -1, kModeGrayScale},
+        {2, 8, -1, kModeGrayScale},
+        {3, 8, -1, kModeRGB},
+        {4, 8, -1, kModeRGB},
+        // clang-format off
         {1, 16, -1, kModeGray16},   {4, 16, -1, kModeRGB48},    {3, 8, 2, kModeIndexed},
+        // clang-format on
     };
     for (const auto& c : cases)
     {

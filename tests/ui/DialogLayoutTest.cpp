@@ -27,9 +27,12 @@ TEST(DialogLayoutTest, ControlsFollowTheSizeChangeFromTheirRememberedRectangle)
         CIntRect rect;
     };
     const Expect expected[] = {
+        // clang-format off
         {3002, {10, 20, 140, 82}}, {1001, {10, 32, 110, 82}},  {3013, {10, 32, 110, 82}},
         {1002, {10, 32, 140, 82}}, {1, {40, 20, 140, 70}},     {1005, {40, 20, 140, 70}},
-        {1006, {40, 20, 140, 70}}, {32651, {40, 20, 140, 70}},
+        // clang-format on
+        {1006, {40, 20, 140, 70}},
+        {32651, {40, 20, 140, 70}},
     };
     for (const Expect& e : expected)
     {
@@ -61,13 +64,17 @@ TEST(DialogLayoutTest, PanelPlacementAndMinimumSize)
     const CIntRect client{0, 0, 600, 400};
     const CIntRect holder{470, 120, 580, 380};
     const Case cases[] = {
-        {"placeholder larger than panel", {client, holder, true, 80, 100, 200, 16, 39, 0, 0},
+        {"placeholder larger than panel",
+         {client, holder, true, 80, 100, 200, 16, 39, 0, 0},
          {{470, 120, 580, 380}, 600, 400, 616, 439}},
-        {"wider and taller panel widens the base", {client, holder, true, 80, 150, 300, 16, 39, 0, 0},
+        {"wider and taller panel widens the base",
+         {client, holder, true, 80, 150, 300, 16, 39, 0, 0},
          {{470, 120, 620, 420}, 640, 400, 656, 479}},
-        {"presets hidden: panel at the label's top", {client, holder, false, 80, 100, 200, 16, 39, 0, 0},
+        {"presets hidden: panel at the label's top",
+         {client, holder, false, 80, 100, 200, 16, 39, 0, 0},
          {{470, 80, 580, 380}, 600, 400, 616, 439}},
-        {"request larger than content", {client, holder, true, 80, 100, 200, 16, 39, 800, 600},
+        {"request larger than content",
+         {client, holder, true, 80, 100, 200, 16, 39, 800, 600},
          {{470, 120, 580, 380}, 600, 400, 800, 600}},
     };
     for (const Case& c : cases)

@@ -53,8 +53,8 @@ TEST(DibFile, ReadsWellFormedFiles)
         int32_t width, height;
         int bits;
         uint32_t colours;
-    } cases[] = {{3, 2, 1, 2}, {5, 3, 4, 16}, {7, 4, 8, 256}, {2, 2, 8, 3},
-                 {3, 5, 24, 0}, {4, 1, 32, 0}, {3, 2, 1, 3}, {2, 2, 4, 40}};
+    } cases[] = {{3, 2, 1, 2},  {5, 3, 4, 16}, {7, 4, 8, 256}, {2, 2, 8, 3},
+                 {3, 5, 24, 0}, {4, 1, 32, 0}, {3, 2, 1, 3},   {2, 2, 4, 40}};
     for (const auto& c : cases)
     {
         const std::vector<uint8_t> file = MakeFile(c.width, c.height, c.bits, c.colours);
@@ -111,9 +111,15 @@ TEST(DibFile, RefusesBadHeadersBeforeUsingThem)
         {"colour table past the file", [](std::vector<uint8_t>& b) { Put32(b, 46, 200); }, nullptr},
         {"pixel offset past the file", [](std::vector<uint8_t>& b) { Put32(b, 10, 0x7FFFFFF0u); }, nullptr},
         {"pixel offset inside the headers", [](std::vector<uint8_t>& b) { Put32(b, 10, 20); }, nullptr},
-        {"pixel offset at the end", [](std::vector<uint8_t>& b) { Put32(b, 10, static_cast<uint32_t>(b.size())); }, nullptr},
+        {"pixel offset at the end", [](std::vector<uint8_t>& b) { Put32(b, 10, static_cast<uint32_t>(b.size())); },
+         nullptr},
         {"pixels short by a byte", [](std::vector<uint8_t>& b) { b.pop_back(); }, nullptr},
-        {"size past every file", [](std::vector<uint8_t>& b) { Put32(b, 18, 0x7FFFFFFF); Put32(b, 22, 0x7FFFFFFF); }, nullptr},
+        {"size past every file",
+         [](std::vector<uint8_t>& b) {
+             Put32(b, 18, 0x7FFFFFFF);
+             Put32(b, 22, 0x7FFFFFFF);
+         },
+         nullptr},
     };
     for (const auto& c : cases)
     {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -196,11 +196,13 @@ TEST(DibSurface, CompositeLayersMatchesAReferenceOnRandomScenes)
         const int op = opacity >= 1.0 ? 255 : int(opacity * 255.0);
         const bool useDest = scene % 2 == 0;
         const uint32_t background = rng();
-        const CIntRect clip = {int32_t(rng() % 12) - 6, int32_t(rng() % 12) - 6, int32_t(rng() % 12), int32_t(rng() % 12)};
+        const CIntRect clip = {int32_t(rng() % 12) - 6, int32_t(rng() % 12) - 6, int32_t(rng() % 12),
+                               int32_t(rng() % 12)};
 
         std::vector<uint32_t> expected(dest.words);
         const CIntRect area = {std::max(clip.left, dx), std::max(clip.top, dy),
-                               std::min(clip.right, dx + dest.surface.Width()), std::min(clip.bottom, dy + dest.surface.Height())};
+                               std::min(clip.right, dx + dest.surface.Width()),
+                               std::min(clip.bottom, dy + dest.surface.Height())};
         for (int32_t py = area.top; py < area.bottom; ++py)
             for (int32_t px = area.left; px < area.right; ++px)
             {
@@ -212,9 +214,12 @@ TEST(DibSurface, CompositeLayersMatchesAReferenceOnRandomScenes)
         {
         case 1: CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0]}); break;
         case 2: CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0], layers[1]}); break;
-        case 3: CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0], layers[1], layers[2]}); break;
+        case 3:
+            CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0], layers[1], layers[2]});
+            break;
         default:
-            CompositeLayers(dest.surface, clip, background, opacity, useDest, {layers[0], layers[1], layers[2], layers[3]});
+            CompositeLayers(dest.surface, clip, background, opacity, useDest,
+                            {layers[0], layers[1], layers[2], layers[3]});
         }
         ASSERT_EQ(dest.words, expected) << "scene " << scene;
     }
@@ -227,12 +232,8 @@ TEST(DibSurface, CompositeLayersOpacityOutsideRange)
         double opacity;
         uint32_t red;
     } cases[] = {
-        {0.0, 0},
-        {-3.0, 0},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-        {1.0, 255},
-        {7.5, 255},
-        {0.5, 125},  // op 127, alpha 126, c 126, (255 * 126) >> 8
+        {0.0, 0},   {-3.0, 0},  {std::numeric_limits<double>::quiet_NaN(), 0},
+        {1.0, 255}, {7.5, 255}, {0.5, 125},  // op 127, alpha 126, c 126, (255 * 126) >> 8
     };
     CGuardedSurface layer(1, 1, 0xFFFF0000u);
     for (const auto& c : cases)
@@ -268,9 +269,17 @@ TEST(DibSurface, PlotPointWeightsAndBounds)
         double x, y;
         float coverage;
     } refused[] = {
-        {nan, 1.0, 1.0f}, {1.0, nan, 1.0f}, {inf, 1.0, 1.0f}, {1.0, -inf, 1.0f},
-        {-0.01, 1.0, 1.0f}, {1.0, 3.01, 1.0f}, {4.5, 0.0, 1.0f}, {1e300, 1e300, 1.0f},
-        {1.0, 1.0, 0.0f}, {1.0, 1.0, -1.0f}, {1.0, 1.0, std::numeric_limits<float>::quiet_NaN()},
+        {nan, 1.0, 1.0f},
+        {1.0, nan, 1.0f},
+        {inf, 1.0, 1.0f},
+        {1.0, -inf, 1.0f},
+        {-0.01, 1.0, 1.0f},
+        {1.0, 3.01, 1.0f},
+        {4.5, 0.0, 1.0f},
+        {1e300, 1e300, 1.0f},
+        {1.0, 1.0, 0.0f},
+        {1.0, 1.0, -1.0f},
+        {1.0, 1.0, std::numeric_limits<float>::quiet_NaN()},
     };
     for (const auto& r : refused)
     {
@@ -376,27 +385,45 @@ TEST(DibSurface, BlitSurfaceModes)
         {"copy clipped to the source",
          {1, 1, 6, 4},
          keBlitCopy,
-         {{-1, -1, -1, -1, -1, -1, -1}, {-1, 0, 1, 2, -1, -1, -1}, {-1, 100, 101, 102, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}}},
+         {{-1, -1, -1, -1, -1, -1, -1},
+          {-1, 0, 1, 2, -1, -1, -1},
+          {-1, 100, 101, 102, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1}}},
         {"tile: whole rows, then the first pixel",
          {0, 0, 7, 3},
          keBlitTile,
-         {{0, 1, 2, 0, 1, 2, 0}, {100, 101, 102, 100, 101, 102, 100}, {0, 1, 2, 0, 1, 2, 0}, {-1, -1, -1, -1, -1, -1, -1}}},
+         {{0, 1, 2, 0, 1, 2, 0},
+          {100, 101, 102, 100, 101, 102, 100},
+          {0, 1, 2, 0, 1, 2, 0},
+          {-1, -1, -1, -1, -1, -1, -1}}},
         {"stretch: nearest lower source pixel",
          {0, 0, 6, 4},
          keBlitStretch,
-         {{0, 0, 1, 1, 2, 2, -1}, {0, 0, 1, 1, 2, 2, -1}, {100, 100, 101, 101, 102, 102, -1}, {100, 100, 101, 101, 102, 102, -1}}},
+         {{0, 0, 1, 1, 2, 2, -1},
+          {0, 0, 1, 1, 2, 2, -1},
+          {100, 100, 101, 101, 102, 102, -1},
+          {100, 100, 101, 101, 102, 102, -1}}},
         {"rectangle clipped to the destination",
          {5, 2, 9, 8},
          keBlitCopy,
-         {{-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, 0, 1}, {-1, -1, -1, -1, -1, 100, 101}}},
+         {{-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, 0, 1},
+          {-1, -1, -1, -1, -1, 100, 101}}},
         {"empty rectangle",
          {3, 3, 3, 4},
          keBlitTile,
-         {{-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}}},
+         {{-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1}}},
         {"unknown mode",
          {0, 0, 7, 4},
          3,
-         {{-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1}}},
+         {{-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1},
+          {-1, -1, -1, -1, -1, -1, -1}}},
     };
     for (const auto& c : cases)
     {

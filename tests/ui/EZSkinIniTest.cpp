@@ -8,10 +8,14 @@ namespace
 {
 
 const char kSkinFile[] =
+    // clang-format off
     "  ; a skin file\n"
+    // clang-format on
     "Bmp = before-any-section.bmp\n"
     "[A]\n"
+    // clang-format off
     "  TextColor =  255, 0, 0   ; red\n"
+    // clang-format on
     "Short = 255, 0\n"
     "Wrapped = 256, 300, -1\n"
     "Offset = 3, -4\n"
@@ -20,7 +24,9 @@ const char kSkinFile[] =
     "no equals sign here\n"
     "\r\n"
     "[b]\n"
+    // clang-format off
     "  bMp=x.bmp  \r\n"
+    // clang-format on
     "Draw = Stretch ; how\n"
     "Empty =\n";
 
@@ -44,7 +50,9 @@ TEST(EZSkinIni, LoadTrimsAndCutsComments)
     const std::vector<std::string>& lines = f.ini.GetLines();
     ASSERT_EQ(lines.size(), 15u);  // empty lines are kept
     EXPECT_EQ(lines[0], "");
+    // clang-format off
     EXPECT_EQ(lines[3], "TextColor =  255, 0, 0");
+    // clang-format on
     EXPECT_EQ(lines[10], "");
     EXPECT_EQ(lines[12], "bMp=x.bmp");
 
@@ -123,7 +131,9 @@ TEST(EZSkinIni, TextHelpers)
     EXPECT_FALSE(SkinTextEquals("Stretch", "Stretc"));
     EXPECT_TRUE(SkinTextEquals("", ""));
     EXPECT_EQ(SkinTrim(" \t a b \r\n"), "a b");
+    // clang-format off
     EXPECT_EQ(SkinTrim("   "), "");
+    // clang-format on
 }
 
 }  // namespace

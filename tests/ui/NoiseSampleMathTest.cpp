@@ -14,8 +14,8 @@ bool SameRect(const CIntRect& a, const CIntRect& b)
 
 std::string Show(const CIntRect& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
-           + std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ TEST(NoiseSampleMath, ClampedRectsStayInsideOnRandomInput)
         const CIntRect in = {l, t, l + size(random), t + size(random)};
         CIntRect r = in;
         ClampRectInto(bounds, r);
-        ASSERT_TRUE(r.left >= bounds.left && r.right <= bounds.right && r.top >= bounds.top
-                    && r.bottom <= bounds.bottom)
+        ASSERT_TRUE(r.left >= bounds.left && r.right <= bounds.right && r.top >= bounds.top &&
+                    r.bottom <= bounds.bottom)
             << Show(bounds) << " " << Show(in) << " -> " << Show(r);
         ASSERT_EQ(std::min(in.Width(), bounds.Width()), r.Width());
         ASSERT_EQ(std::min(in.Height(), bounds.Height()), r.Height());
@@ -74,12 +74,12 @@ TEST(NoiseSampleMath, ScaledSizeNeverEnlargesAndFitsByTheLongerSide)
         CViewSize image, client, scaled;
     };
     const Case cases[] = {
-        {{100, 50}, {246, 221}, {100, 50}},    // smaller than the client: its own size
-        {{1000, 500}, {246, 221}, {246, 123}}, // landscape: by the width
-        {{500, 1000}, {246, 221}, {110, 221}}, // portrait: by the height
-        {{800, 800}, {246, 221}, {221, 221}},  // square: by the height
-        {{5000, 1}, {246, 221}, {246, 1}},     // a thin strip keeps one row
-        {{300, 200}, {0, 0}, {1, 1}},          // no client area: one pixel
+        {{100, 50}, {246, 221}, {100, 50}},     // smaller than the client: its own size
+        {{1000, 500}, {246, 221}, {246, 123}},  // landscape: by the width
+        {{500, 1000}, {246, 221}, {110, 221}},  // portrait: by the height
+        {{800, 800}, {246, 221}, {221, 221}},   // square: by the height
+        {{5000, 1}, {246, 221}, {246, 1}},      // a thin strip keeps one row
+        {{300, 200}, {0, 0}, {1, 1}},           // no client area: one pixel
     };
     for (const Case& c : cases)
     {
@@ -117,9 +117,9 @@ TEST(NoiseSampleMath, PopupOpensUnderTheCursorAndStaysInTheWorkArea)
         CIntRect window;
     };
     const Case cases[] = {
-        {{500, 400}, {394, 344, 646, 471}},  // square centre (105, 55) under the cursor
-        {{20, 10}, {0, 0, 252, 127}},        // would open off the top-left
-        {{1020, 735}, {772, 613, 1024, 740}}, // would open off the bottom-right
+        {{500, 400}, {394, 344, 646, 471}},    // square centre (105, 55) under the cursor
+        {{20, 10}, {0, 0, 252, 127}},          // would open off the top-left
+        {{1020, 735}, {772, 613, 1024, 740}},  // would open off the bottom-right
     };
     for (const Case& c : cases)
     {

@@ -18,24 +18,18 @@ TEST(SEditFilter, TypedCharacters)
         const CSEditLocale& locale;
         bool accepted;
     } cases[] = {
-        {"12", 2, '7', 3, dot, true},
-        {"", 0, '\b', 3, dot, true},
-        {"12", 0, '-', 3, dot, true},    // sign at the start
-        {"12", 1, '-', 3, dot, false},   // and nowhere else
-        {"1", 1, '.', 2, dot, true},     // step 0.1
-        {"1", 1, '.', 0, dot, true},     // step 0.001
-        {"1", 1, '.', 3, dot, false},    // step 1: no separator
-        {"1", 1, '.', 5, dot, false},
-        {"1.5", 3, '.', 2, dot, false},  // a second one is refused
-        {"1", 1, ',', 2, comma, true},
-        {"1,5", 3, ',', 2, comma, false},
+        {"12", 2, '7', 3, dot, true},     {"", 0, '\b', 3, dot, true},
+        {"12", 0, '-', 3, dot, true},                                      // sign at the start
+        {"12", 1, '-', 3, dot, false},                                     // and nowhere else
+        {"1", 1, '.', 2, dot, true},                                       // step 0.1
+        {"1", 1, '.', 0, dot, true},                                       // step 0.001
+        {"1", 1, '.', 3, dot, false},                                      // step 1: no separator
+        {"1", 1, '.', 5, dot, false},     {"1.5", 3, '.', 2, dot, false},  // a second one is refused
+        {"1", 1, ',', 2, comma, true},    {"1,5", 3, ',', 2, comma, false},
         {"1.5", 3, ',', 2, comma, false},  // shown with '.', still one separator
-        {"15", 2, 'e', 3, dot, true},
-        {"15", 0, 'E', 3, dot, false},
-        {"1e5", 3, 'E', 3, dot, false},
-        {"15", 2, 'x', 3, dot, false},
-        {"15", 2, ' ', 3, dot, false},
-        {"15", 2, '+', 3, dot, false},
+        {"15", 2, 'e', 3, dot, true},     {"15", 0, 'E', 3, dot, false},
+        {"1e5", 3, 'E', 3, dot, false},   {"15", 2, 'x', 3, dot, false},
+        {"15", 2, ' ', 3, dot, false},    {"15", 2, '+', 3, dot, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AcceptEditChar(c.text, c.selStart, c.ch, c.precision, c.locale), c.accepted)

@@ -15,7 +15,10 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 struct CSurface
 {
-    CSurface(int w, int h) : pixels(static_cast<size_t>(w * h), kWhite) { surface.Init(pixels.data(), w, h, 0, 0, false); }
+    CSurface(int w, int h) : pixels(static_cast<size_t>(w * h), kWhite)
+    {
+        surface.Init(pixels.data(), w, h, 0, 0, false);
+    }
     uint32_t At(int x, int y) const { return surface.At(x, y); }
     std::vector<uint32_t> pixels;
     CDibSurface surface;

@@ -97,8 +97,12 @@ TEST(SValueModel, PrecisionStepsAndFormats)
         double value;
         const char* text;
     } cases[] = {
-        {0, 0.001, 1.2345, "1.235"}, {1, 0.01, 1.2345, "1.23"}, {2, 0.1, 1.25, "1.3"},
+        {0, 0.001, 1.2345, "1.235"},
+        {1, 0.01, 1.2345, "1.23"},
+        {2, 0.1, 1.25, "1.3"},
+        // clang-format off
         {3, 1, 7.5, "8"},           {4, 10, 15, "20"},          {5, 100, 250, "300"},
+        // clang-format on
         {6, 1000, -2500, "-3000"},
     };
     for (const auto& c : cases)

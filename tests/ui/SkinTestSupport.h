@@ -11,7 +11,8 @@ struct CScratchFolder
     CScratchFolder()
     {
         std::random_device seed;
-        path = std::filesystem::temp_directory_path() / ("skins-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+        path =
+            std::filesystem::temp_directory_path() / ("skins-" + std::to_string(seed()) + "-" + std::to_string(seed()));
         std::filesystem::create_directories(path);
     }
     ~CScratchFolder()

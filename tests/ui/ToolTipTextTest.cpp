@@ -26,7 +26,7 @@ TEST(ToolTipTextTest, CutsToTheBufferOnACharacterBoundary)
 {
     const std::u16string ascii(120, u'a');
     const std::u16string e79 = std::u16string(78, u'a') + u"\U0001F600" + u"b";  // pair at units 78, 79
-    const std::u16string accents(60, u'\u00e9');                              // 2 bytes each in UTF-8
+    const std::u16string accents(60, u'\u00e9');                                 // 2 bytes each in UTF-8
     struct Case
     {
         const char* name;
@@ -46,10 +46,9 @@ TEST(ToolTipTextTest, CutsToTheBufferOnACharacterBoundary)
     };
     for (const Case& c : cases)
     {
-        const size_t units = c.multiByte
-                                 ? FitToolTipPrefix(c.text, kToolTipBufferChars,
-                                                    [&](size_t n) { return Utf8Bytes(c.text, n); })
-                                 : FitToolTipPrefix(c.text);
+        const size_t units =
+            c.multiByte ? FitToolTipPrefix(c.text, kToolTipBufferChars, [&](size_t n) { return Utf8Bytes(c.text, n); })
+                        : FitToolTipPrefix(c.text);
         EXPECT_EQ(c.expected, units) << c.name;
         if (c.multiByte)
         {

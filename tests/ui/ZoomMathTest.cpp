@@ -16,8 +16,10 @@ constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 TEST(ZoomMath, TableStepsThroughEveryZoomAndStopsAtTheEnds)
 {
     const double expected[kZoomTableSize] = {1.0 / 10, 1.0 / 9, 1.0 / 8, 1.0 / 7, 1.0 / 6, 1.0 / 5, 1.0 / 4,
+                                             // clang-format off
                                              1.0 / 3,  1.0 / 2, 2.0 / 3, 1.0,     1.5,     2.0,     3.0,
                                              4.0,      5.0,     6.0,     7.0,     8.0,     9.0,     10.0};
+    // clang-format on
     double zoom = 1.0 / 10;
     for (int i = 1; i < kZoomTableSize; ++i)
     {
@@ -41,9 +43,11 @@ struct CStepCase
 };
 
 const CStepCase kStepCases[] = {
+    // clang-format off
     {0.75, false, 1.0},  {0.75, true, 2.0 / 3}, {1.0, false, 1.5},  {1.0, true, 2.0 / 3},
     {0.05, false, 0.1},  {0.05, true, 0.05},    {20.0, true, 10.0}, {20.0, false, 20.0},
     {0.4, false, 0.5},   {0.4, true, 1.0 / 3},
+    // clang-format on
 };
 
 TEST(ZoomMath, StepsFromZoomsOffTheTable)
@@ -60,11 +64,15 @@ struct CRoundCase
 };
 
 const CRoundCase kRoundCases[] = {
+    // clang-format off
     {0.5, 0, 0},          {1.5, 2, 2},           {2.5, 2, 2},   {-0.5, 0, 0},       {-1.5, -2, -2},
     {3.4999, 3, 3},       {3.5001, 4, 4},        {-2.6, -3, -3},
+    // clang-format on
     // Single precision first: this is 2.5 as a float, so it rounds to even.
     {2.5000000001, 2, 2},
-    {3e9, kIntMax, kIntMax}, {-3e9, kIntMin, kIntMin}, {1e300, kIntMax, kIntMax},
+    {3e9, kIntMax, kIntMax},
+    {-3e9, kIntMin, kIntMin},
+    {1e300, kIntMax, kIntMax},
 };
 
 TEST(ZoomMath, NearestIntegerTiesToEvenAndSaturates)
@@ -85,14 +93,11 @@ struct CFitCase
 };
 
 const CFitCase kFitCases[] = {
-    {{200, 100}, {400, 400}, 2.0},          // wider than the client: width decides
-    {{100, 200}, {400, 400}, 2.0},          // taller: height decides
-    {{1000, 500}, {400, 300}, 0.4},
-    {{500, 1000}, {400, 300}, 0.3},
-    {{200, 100}, {400, 200}, 2.0},          // same aspect
-    {{0, 100}, {400, 300}, 1.0},            // no image
-    {{100, 0}, {400, 300}, 1.0},
-    {{100, 100}, {0, 300}, 1.0 / 10},       // collapsed client
+    {{200, 100}, {400, 400}, 2.0},  // wider than the client: width decides
+    {{100, 200}, {400, 400}, 2.0},  // taller: height decides
+    {{1000, 500}, {400, 300}, 0.4},   {{500, 1000}, {400, 300}, 0.3},   {{200, 100}, {400, 200}, 2.0},  // same aspect
+    {{0, 100}, {400, 300}, 1.0},                                                                        // no image
+    {{100, 0}, {400, 300}, 1.0},      {{100, 100}, {0, 300}, 1.0 / 10},  // collapsed client
     {{100, 100}, {300, 0}, 1.0 / 10},
 };
 
@@ -100,8 +105,8 @@ TEST(ZoomMath, FitZoomNeverDividesByZero)
 {
     for (const CFitCase& c : kFitCases)
     {
-        SCOPED_TRACE(::testing::Message() << c.image.cx << "x" << c.image.cy << " in " << c.client.cx << "x"
-                                          << c.client.cy);
+        SCOPED_TRACE(::testing::Message()
+                     << c.image.cx << "x" << c.image.cy << " in " << c.client.cx << "x" << c.client.cy);
         EXPECT_DOUBLE_EQ(c.expected, GetFitZoom(c.image, c.client));
     }
 }
@@ -121,7 +126,7 @@ const CCentringCase kCentringCases[] = {
     {{100, 100}, 1.0 / 3, {300, 100}, true, {133, 33}},  // ceil(33.3) = 34 wide
     {{1000, 100}, 1.0, {400, 300}, true, {0, 100}},      // scrolls only horizontally
     {{100, 100}, 4.0, {300, 300}, true, {0, 0}},
-    {{100, 100}, 3.0, {300, 300}, true, {0, 0}},         // exactly the client's size
+    {{100, 100}, 3.0, {300, 300}, true, {0, 0}},  // exactly the client's size
     {{100, 50}, 1.0, {300, 100}, false, {0, 0}},
 };
 
@@ -182,9 +187,21 @@ struct CAnchorCase
 const CAnchorCase kAnchorCases[] = {
     // Image point (150, 450) comes to the centre (100, 100) at zoom 2.
     {"zoom in", {1.0, {100, 300}, {0, 0}}, {2.0, {100, 300}, {0, 0}}, {50, 150}, {2000, 2000}, {200, 200}, {200, 800}},
-    {"zoom out", {2.0, {400, 400}, {0, 0}}, {1.0, {400, 400}, {0, 0}}, {100, 100}, {1000, 1000}, {200, 200}, {150, 150}},
+    {"zoom out",
+     {2.0, {400, 400}, {0, 0}},
+     {1.0, {400, 400}, {0, 0}},
+     {100, 100},
+     {1000, 1000},
+     {200, 200},
+     {150, 150}},
     {"never negative", {1.0, {0, 0}, {0, 0}}, {2.0, {0, 0}, {0, 0}}, {10, 10}, {2000, 2000}, {200, 200}, {0, 0}},
-    {"smaller than the client", {1.0, {0, 0}, {0, 0}}, {0.5, {0, 0}, {0, 50}}, {450, 150}, {500, 100}, {200, 200}, {125, 0}},
+    {"smaller than the client",
+     {1.0, {0, 0}, {0, 0}},
+     {0.5, {0, 0}, {0, 50}},
+     {450, 150},
+     {500, 100},
+     {200, 200},
+     {125, 0}},
 };
 
 TEST(ZoomMath, AnchoredScrollBringsThePointToTheCentre)

@@ -269,7 +269,7 @@ TEST_F(ZoomRendererTest, WideImagesAndTruncatedStepsStayInside)
         double zoom;
     };
     const CCase cases[] = {
-        {21475, 1, 10.0}, {2500, 1, 1.0 / 7}, {5000, 1, 2.0 / 3}, {10000, 1, 1.0 / 3},
+        {21475, 1, 10.0},    {2500, 1, 1.0 / 7}, {5000, 1, 2.0 / 3},  {10000, 1, 1.0 / 3},
         {10000, 1, 1.0 / 9}, {1, 2500, 1.0 / 7}, {1, 10000, 1.0 / 9},
     };
     std::mt19937 rng(7);
@@ -335,7 +335,7 @@ TEST_F(ZoomRendererTest, CheckerboardCountsFromTheZoomedOrigin)
         int32_t y;
         bool even;
     };
-    const CProbe probes[] = {{0, 0, true}, {9, 9, true}, {10, 0, false}, {0, 10, false}, {10, 10, true},
+    const CProbe probes[] = {{0, 0, true},   {9, 9, true},  {10, 0, false},  {0, 10, false}, {10, 10, true},
                              {15, 3, false}, {20, 0, true}, {25, 12, false}, {39, 24, false}};
     for (double zoom : {1.0, 2.0, 0.5})
     {
@@ -413,8 +413,8 @@ TEST_F(ZoomRendererTest, BlendedMatchesReferenceWithAndWithoutMask)
         {
             for (bool withMask : {false, true})
             {
-                SCOPED_TRACE(::testing::Message() << CPixelFormat(format).GetName() << " at " << zoom
-                                                  << (withMask ? " masked" : ""));
+                SCOPED_TRACE(::testing::Message()
+                             << CPixelFormat(format).GetName() << " at " << zoom << (withMask ? " masked" : ""));
                 std::uniform_int_distribution<int32_t> size(1, 40);
                 CRasterImage source;
                 ASSERT_EQ(0, source.Create(size(rng), size(rng), format).GetCode());
@@ -486,8 +486,8 @@ TEST_F(ZoomRendererTest, ZoomedSourceRectangleAndRendererChoice)
         CRasterImage output;
         CViewPoint origin;
         bool rendered = true;
-        const CIntRect s = RenderZoomed(bgr, nullptr, c.zoom, c.offset, c.clip, kEverywhere, CZoomColours(), output,
-                                        origin, rendered);
+        const CIntRect s =
+            RenderZoomed(bgr, nullptr, c.zoom, c.offset, c.clip, kEverywhere, CZoomColours(), output, origin, rendered);
         EXPECT_EQ(c.expected.left, s.left);
         EXPECT_EQ(c.expected.top, s.top);
         EXPECT_EQ(c.expected.right, s.right);
@@ -502,8 +502,11 @@ TEST_F(ZoomRendererTest, ZoomedSourceRectangleAndRendererChoice)
         bool mask;
         int output;
     };
-    const CChoice choices[] = {{keFormatGrey, false, keFormatGrey}, {keFormatBGR, false, keFormatBGR},
+    const CChoice choices[] = {{keFormatGrey, false, keFormatGrey},
+                               {keFormatBGR, false, keFormatBGR},
+                               // clang-format off
                                {keFormatGrey, true, keFormatBGR},   {keFormatBGRA, false, keFormatBGR},
+                               // clang-format on
                                {keFormatGreyA, false, keFormatBGR}};
     for (const CChoice& c : choices)
     {

@@ -14,9 +14,13 @@
 namespace
 {
 
+// clang-format off
 FT_Face Face(void* face) { return static_cast<FT_Face>(face); }
+// clang-format on
 
+// clang-format off
 CDoublePoint FromFt(const FT_Vector* v) { return {v->x / 64.0, -v->y / 64.0}; }
+// clang-format on
 
 int MoveToCb(const FT_Vector* to, void* user)
 {
@@ -38,9 +42,11 @@ int CubicToCb(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, voi
     return static_cast<CPath*>(user)->CubicTo(FromFt(c1), FromFt(c2), FromFt(to), nullptr) ? 0 : 1;
 }
 
+// clang-format off
 FT_Fixed ToFixed(double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); }
+// clang-format on
 
-} // namespace
+}  // namespace
 
 CFreeTypeFont* CFreeTypeFont::Open(const std::string& path, double pixelSize)
 {
@@ -217,8 +223,7 @@ bool CFreeTypeFont::RenderGlyphBitmap(uint32_t character, CRasterImage* image, d
     return Render(character, image, offset, bitsPerPixel, matrix);
 }
 
-bool CFreeTypeFont::RenderReference(uint32_t character, CRasterImage* image, double offset[2],
-                                    const CMatrix3x3* matrix)
+bool CFreeTypeFont::RenderReference(uint32_t character, CRasterImage* image, double offset[2], const CMatrix3x3* matrix)
 {
     return Render(character, image, offset, 8, matrix);
 }

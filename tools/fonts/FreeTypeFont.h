@@ -35,8 +35,7 @@ private:
     ~CFreeTypeFont() override;
     // Loads the unhinted outline under the 2 x 2 transform (null: none).
     bool Load(uint32_t character, const CMatrix3x3* matrix);
-    bool Render(uint32_t character, CRasterImage* image, double offset[2], int bitsPerPixel,
-                const CMatrix3x3* matrix);
+    bool Render(uint32_t character, CRasterImage* image, double offset[2], int bitsPerPixel, const CMatrix3x3* matrix);
 
     int m_refs = 1;
     void* m_library = nullptr;

@@ -21,7 +21,7 @@
 struct CDescriptorSuiteOptions
 {
     bool overwriteKeys = false;
-    int readProcs = kReadDescriptorProcsCount;    // advertised count; procs past it are null
+    int readProcs = kReadDescriptorProcsCount;  // advertised count; procs past it are null
     int writeProcs = kWriteDescriptorProcsCount;
 };
 

@@ -69,8 +69,8 @@ bool ParseDialogScript(const std::string& text, std::vector<CDialogStep>& steps,
         else if (name == "key")
         {
             step.kind = EDialogStep::Key;
-            good = (f.size() == 3 || f.size() == 4) && ToInt(f[1], 1, 65535, step.id) && ToInt(f[2], 1, 254, step.value)
-                   && (f.size() == 3 || ToInt(f[3], 1, 1000, step.count));
+            good = (f.size() == 3 || f.size() == 4) && ToInt(f[1], 1, 65535, step.id) &&
+                   ToInt(f[2], 1, 254, step.value) && (f.size() == 3 || ToInt(f[3], 1, 1000, step.count));
         }
         else if (name == "click")
         {

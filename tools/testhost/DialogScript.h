@@ -33,9 +33,9 @@ enum class EDialogStep
 struct CDialogStep
 {
     EDialogStep kind = EDialogStep::Ok;
-    int id = 0;     // control (Key, Click); item index (Preset)
-    int value = 0;  // milliseconds (Wait); virtual-key code (Key)
-    int count = 1;  // key presses
+    int id = 0;        // control (Key, Click); item index (Preset)
+    int value = 0;     // milliseconds (Wait); virtual-key code (Key)
+    int count = 1;     // key presses
     std::string file;  // Shot
 };
 

@@ -21,9 +21,7 @@ Boolean PI_CDECL TestAbort()
     return false;
 }
 
-void PI_CDECL UpdateProgress(int32_t, int32_t)
-{
-}
+void PI_CDECL UpdateProgress(int32_t, int32_t) {}
 
 // A host out of handle memory.
 Handle PI_CDECL FailingNewHandle(int32_t)
@@ -154,8 +152,8 @@ bool CFilterSession::SetImage(const CHostImage& source, const std::vector<uint8_
         if (m_options.floating)
             filterCase = kFilterCaseFloatingSelection;
         else if (source.HasAlpha())
-            filterCase = mask ? kFilterCaseEditableTransparencyWithSelection
-                              : kFilterCaseEditableTransparencyNoSelection;
+            filterCase =
+                mask ? kFilterCaseEditableTransparencyWithSelection : kFilterCaseEditableTransparencyNoSelection;
         else
             filterCase = mask ? kFilterCaseFlatWithSelection : kFilterCaseFlatNoSelection;
     }
@@ -266,8 +264,7 @@ bool CFilterSession::Run(std::string& error)
             return Failed(selector, result, error);
     }
     bool ok = true;
-    while (ok && (!IsRectEmpty(m_record.inRect) || !IsRectEmpty(m_record.outRect) ||
-                  !IsRectEmpty(m_record.maskRect)))
+    while (ok && (!IsRectEmpty(m_record.inRect) || !IsRectEmpty(m_record.outRect) || !IsRectEmpty(m_record.maskRect)))
     {
         if (m_continueCalls >= kMaxContinueCalls)
         {
@@ -396,8 +393,8 @@ OSErr CFilterSession::AdvanceState(std::string& error)
 
 void CFilterSession::FillPlanes(CBufferState& state, const CHostImage& image, const Rect& r, int16_t lo, int16_t hi)
 {
-    const bool same = state.filled && std::memcmp(&state.rect, &r, sizeof(Rect)) == 0 && state.lo == lo &&
-                      state.hi == hi;
+    const bool same =
+        state.filled && std::memcmp(&state.rect, &r, sizeof(Rect)) == 0 && state.lo == lo && state.hi == hi;
     if (same)
         return;
     const int columns = r.right - r.left;

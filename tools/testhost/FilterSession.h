@@ -24,7 +24,7 @@
 
 struct CSessionOptions
 {
-    bool descriptor = true;           // false: descriptorParameters is null
+    bool descriptor = true;            // false: descriptorParameters is null
     bool nullDescriptorProcs = false;  // a descriptor block whose suites are null
     int readProcs = kReadDescriptorProcsCount;
     int writeProcs = kWriteDescriptorProcsCount;
@@ -36,9 +36,9 @@ struct CSessionOptions
     bool blankOutput = false;             // outData starts zeroed, not as a copy of the source
     bool overwriteKeys = false;
     bool floating = false;
-    int filterCase = -1;  // -1: from the image and mask
-    int imageMode = -1;   // -1: from the image
-    int16_t resultWord = 0;  // the result word's value before each call
+    int filterCase = -1;        // -1: from the image and mask
+    int imageMode = -1;         // -1: from the image
+    int16_t resultWord = 0;     // the result word's value before each call
     CDescriptorStore settings;  // the descriptor handed to Prepare
 };
 

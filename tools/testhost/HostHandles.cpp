@@ -111,9 +111,7 @@ void PI_CDECL UnlockProc(Handle handle)
     }
 }
 
-void PI_CDECL RecoverSpace(int32_t)
-{
-}
+void PI_CDECL RecoverSpace(int32_t) {}
 
 void PI_CDECL DisposeRegularHandle(Handle handle)
 {

@@ -25,6 +25,7 @@ bool ParseInt(const char* text, long min, long max, long& value)
 const char* HostUsage()
 {
     return "usage: testhost PLUGIN.8bf [options]\n"
+           // clang-format off
            "  --input FILE             image to filter: 8 or 16 bits, grey or RGB, alpha optional;\n"
            "                           .pgm, .ppm and .pnm files are binary PNM (no alpha), others PNG\n"
            "  --mask FILE              selection mask (first channel; 0 is unselected)\n"
@@ -53,6 +54,7 @@ const char* HostUsage()
            "  --memory                 report on stderr what Continue added to the resident peak\n"
            "  --dialog STEPS           drive the plug-in's dialog: comma-separated ok, cancel, close, wait:MS,\n"
            "                           key:ID:VK[:COUNT], click:ID, preset:INDEX, shot:FILE\n"
+           // clang-format on
            "Prints one line per descriptor item that Finish left: KEY TYPE VALUE.\n"
            "Exit status: 0 done, 1 the plug-in answered an error or broke the protocol, 2 bad arguments\n"
            "or input, 3 --strict found a misuse, 4 the plug-in crashed.\n";

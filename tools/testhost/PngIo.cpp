@@ -81,8 +81,8 @@ struct CDecodedLayout
 };
 
 // Holds no object with a destructor: libpng may longjmp back into it.
-bool DecodeRows(png_structp png, png_infop info, CPngStream& state, CDecodedLayout& layout,
-                std::vector<uint8_t>& raw, std::vector<png_bytep>& rows)
+bool DecodeRows(png_structp png, png_infop info, CPngStream& state, CDecodedLayout& layout, std::vector<uint8_t>& raw,
+                std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -91,8 +91,7 @@ bool DecodeRows(png_structp png, png_infop info, CPngStream& state, CDecodedLayo
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > png_uint_32(kMaxHostImageSide) ||
-        height > png_uint_32(kMaxHostImageSide))
+    if (width == 0 || height == 0 || width > png_uint_32(kMaxHostImageSide) || height > png_uint_32(kMaxHostImageSide))
     {
         std::snprintf(state.message, sizeof(state.message), "image of %ux%u pixels: each side must be 1..%d",
                       unsigned(width), unsigned(height), kMaxHostImageSide);

@@ -37,8 +37,8 @@ CPathPtr Circle(CDoublePoint centre, double r)
         return nullptr;
     const CDoublePoint left = {centre.x - r, centre.y};
     const CDoublePoint right = {centre.x + r, centre.y};
-    const bool done = path->MoveTo(left, nullptr) && path->ArcTo({r, r}, 0.0, 0, 1, right, nullptr)
-                      && path->ArcTo({r, r}, 0.0, 0, 1, left, nullptr) && path->Close();
+    const bool done = path->MoveTo(left, nullptr) && path->ArcTo({r, r}, 0.0, 0, 1, right, nullptr) &&
+                      path->ArcTo({r, r}, 0.0, 0, 1, left, nullptr) && path->Close();
     return done ? std::move(path) : nullptr;
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "drawing/Canvas.h"
-#include "drawing/Path.h"
 #include "drawing/Painter.h"
+#include "drawing/Path.h"
 
 #include <cstdint>
 #include <memory>

@@ -114,12 +114,14 @@ bool DrawTransformed(ICanvas& canvas, int samplerKind)
 
 }  // namespace
 
+// clang-format off
 bool DrawPatternNearest(ICanvas& canvas, const CSceneAssets&) { return DrawPattern(canvas, keSamplerNearest); }
 bool DrawPatternBilinear(ICanvas& canvas, const CSceneAssets&) { return DrawPattern(canvas, keSamplerBilinear); }
 bool DrawPatternBicubic(ICanvas& canvas, const CSceneAssets&) { return DrawPattern(canvas, keSamplerBicubic); }
 bool DrawTransformedNearest(ICanvas& canvas, const CSceneAssets&) { return DrawTransformed(canvas, keSamplerNearest); }
 bool DrawTransformedBilinear(ICanvas& canvas, const CSceneAssets&) { return DrawTransformed(canvas, keSamplerBilinear); }
 bool DrawTransformedBicubic(ICanvas& canvas, const CSceneAssets&) { return DrawTransformed(canvas, keSamplerBicubic); }
+// clang-format on
 
 bool DrawScaled(ICanvas& canvas, const CSceneAssets&)
 {
@@ -160,8 +162,8 @@ bool DrawMasks(ICanvas& canvas, const CSceneAssets&)
     CPathPtr star = Star({36.0, 36.0}, 32.0, 5, 2);
     CPathPtr circle = Circle({62.0, 62.0}, 26.0);
     CPathPtr zigzag = Polyline({{6, 88}, {30, 70}, {54, 88}, {78, 70}, {92, 84}}, false);
-    if (pattern == nullptr || tint == nullptr || ink == nullptr || star == nullptr || circle == nullptr
-        || zigzag == nullptr)
+    if (pattern == nullptr || tint == nullptr || ink == nullptr || star == nullptr || circle == nullptr ||
+        zigzag == nullptr)
         return false;
     // A star mask painted with the picture (coverage form), a circle mask in
     // run form with a translucent tint, and a stroke mask.

@@ -110,8 +110,10 @@ bool DrawTextBitmaps(ICanvas& canvas, const CSceneAssets& assets)
     return done;
 }
 
+// clang-format off
 bool DrawTextAlongPath(ICanvas& canvas, const CSceneAssets& assets) { return DrawOnArc(canvas, assets, 0); }
 bool DrawTextBent(ICanvas& canvas, const CSceneAssets& assets) { return DrawOnArc(canvas, assets, 1); }
+// clang-format on
 
 }  // namespace vecdraw
 

@@ -84,8 +84,8 @@ int CompareScenes(const std::string& a, const std::string& b)
             std::fprintf(stderr, "vecdraw: %s: %s\n", name, error.c_str());
             return 2;
         }
-        if (first.width != second.width || first.height != second.height || first.channels != second.channels
-            || first.depth != second.depth)
+        if (first.width != second.width || first.height != second.height || first.channels != second.channels ||
+            first.depth != second.depth)
         {
             std::printf("%s: sizes differ\n", name);
             status = 1;

@@ -44,11 +44,12 @@ bool LoadTheme()
     HMODULE library = path.empty() ? nullptr : LoadLibraryW(path.c_str());
     if (library == nullptr)
         return false;
-    g_api.open = reinterpret_cast<decltype(g_api.open)>(reinterpret_cast<void*>(GetProcAddress(library, "OpenThemeData")));
+    g_api.open =
+        reinterpret_cast<decltype(g_api.open)>(reinterpret_cast<void*>(GetProcAddress(library, "OpenThemeData")));
     g_api.close =
         reinterpret_cast<decltype(g_api.close)>(reinterpret_cast<void*>(GetProcAddress(library, "CloseThemeData")));
-    g_api.draw = reinterpret_cast<decltype(g_api.draw)>(
-        reinterpret_cast<void*>(GetProcAddress(library, "DrawThemeBackground")));
+    g_api.draw =
+        reinterpret_cast<decltype(g_api.draw)>(reinterpret_cast<void*>(GetProcAddress(library, "DrawThemeBackground")));
     g_available = g_api.open != nullptr && g_api.close != nullptr && g_api.draw != nullptr;
     // The library stays for the life of the process.
     return g_available;

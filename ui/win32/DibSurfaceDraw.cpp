@@ -23,6 +23,6 @@ void CDibSurface::Draw(void* deviceContext) const
     info.bmiHeader.biHeight = -rows;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(Width()) * static_cast<DWORD>(rows) * 4u;
     SetDIBitsToDevice(dc, area.dest.left, area.dest.top, static_cast<DWORD>(area.dest.Width()),
-                      static_cast<DWORD>(rows), area.sourceX, 0, 0, static_cast<UINT>(rows),
-                      GetRow(area.firstRow), &info, DIB_RGB_COLORS);
+                      static_cast<DWORD>(rows), area.sourceX, 0, 0, static_cast<UINT>(rows), GetRow(area.firstRow),
+                      &info, DIB_RGB_COLORS);
 }

@@ -178,14 +178,10 @@ bool CEZDib::DrawRects(HDC dc, const RECT& dest, const RECT& source)
 {
     switch (m_drawMode)
     {
-    case keDrawNormal:
-        return DrawNormal(dc, dest, source);
-    case keDrawTiled:
-        return DrawTile(dc, dest, source);
-    case keDrawStretched:
-        return DrawStretch(dc, dest, source);
-    default:
-        return false;
+    case keDrawNormal: return DrawNormal(dc, dest, source);
+    case keDrawTiled: return DrawTile(dc, dest, source);
+    case keDrawStretched: return DrawStretch(dc, dest, source);
+    default: return false;
     }
 }
 

@@ -112,8 +112,8 @@ bool CEZGenericSkin::LoadFromIni(IEZSkinIni* reader, int flag)
     {
         const std::string folder = GetSkinRegistry().GetSkinFolder();
         // A name that leaves the skin folder is not loaded.
-        const bool loaded = !folder.empty() && IsPlainFileName(bmp) &&
-                            m_bitmap.LoadFile((folder + kOsPathSeparator + bmp).c_str());
+        const bool loaded =
+            !folder.empty() && IsPlainFileName(bmp) && m_bitmap.LoadFile((folder + kOsPathSeparator + bmp).c_str());
         if (loaded)
         {
             m_bitmap.SetDrawMode(ParseDrawMode(draw));
@@ -142,21 +142,13 @@ std::string CEZGenericSkin::GetSectionName() const
     return std::string();
 }
 
-void CEZGenericSkin::SetDefaultBitmap()
-{
-}
+void CEZGenericSkin::SetDefaultBitmap() {}
 
-void CEZGenericSkin::SetDefaultFont()
-{
-}
+void CEZGenericSkin::SetDefaultFont() {}
 
-void CEZGenericSkin::SetDefaultBackColor()
-{
-}
+void CEZGenericSkin::SetDefaultBackColor() {}
 
-void CEZGenericSkin::SetDefaultTextColor()
-{
-}
+void CEZGenericSkin::SetDefaultTextColor() {}
 
 int CEZGenericSkin::ParseDrawMode(const std::string& text) const
 {

@@ -7,10 +7,9 @@
 CLX_IMPLEMENT_DYNCREATE(CImageView, CScrollView)
 
 CLX_BEGIN_MESSAGE_MAP(CImageView, CScrollView)
-    MapMessage<&CImageView::OnEraseBackground>(WM_ERASEBKGND),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CImageView::OnEraseBackground>(WM_ERASEBKGND), CLX_END_MESSAGE_MAP()
 
-CRasterImage* CImageView::WorkingImage() const
+                                                               CRasterImage* CImageView::WorkingImage() const
 {
     CRasterImage* image = m_adapter ? m_adapter->GetSourceImage() : nullptr;
     return image && image->HasPixels() ? image : nullptr;
@@ -98,8 +97,8 @@ CIntRect CImageView::RenderZoomed(CRasterImage& image, CRasterImage* mask, CDC& 
     CRasterImage output;
     CViewPoint origin = {0, 0};
     bool rendered = false;
-    const CIntRect used = ::RenderZoomed(image, mask, m_zoom, offset, clip, visible, m_colours, output, origin,
-                                         rendered);
+    const CIntRect used =
+        ::RenderZoomed(image, mask, m_zoom, offset, clip, visible, m_colours, output, origin, rendered);
     if (rendered && output.HasPixels())
     {
         CJResult drawn = output.DrawCopy(dc.GetSafeHdc(), offset.x + origin.x, offset.y + origin.y, 0, 0, 0, 0, 0, 0);

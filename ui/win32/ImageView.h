@@ -47,8 +47,7 @@ public:
 protected:
     // Paints the image's pixels under the clip box (logical coordinates) into
     // dc; answers the image pixels used.
-    CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, CDC& dc, CViewPoint offset,
-                          const CIntRect& clip);
+    CIntRect RenderZoomed(CRasterImage& image, CRasterImage* mask, CDC& dc, CViewPoint offset, const CIntRect& clip);
     // The working image, null without one.
     CRasterImage* WorkingImage() const;
     CViewSize WorkingSize() const;

@@ -13,15 +13,12 @@ CLX_IMPLEMENT_DYNCREATE(CLogoLink, CStatic)
 static CRuntimeClassRegistration g_logoLinkClasses{RUNTIME_CLASS(CLogoLink)};
 
 CLX_BEGIN_MESSAGE_MAP(CLogoLink, CStatic)
-    MapMessage<&CLogoLink::OnPaint>(WM_PAINT),
-    MapMessage<&CLogoLink::OnPrintClient>(WM_PRINTCLIENT),
-    MapMessage<&CLogoLink::OnSetCursor>(WM_SETCURSOR),
-    MapMessage<&CLogoLink::OnLButtonDown>(WM_LBUTTONDOWN),
-    MapMessage<&CLogoLink::OnLButtonUp>(WM_LBUTTONUP),
-    MapMessage<&CLogoLink::OnCaptureChanged>(WM_CAPTURECHANGED),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CLogoLink::OnPaint>(WM_PAINT), MapMessage<&CLogoLink::OnPrintClient>(WM_PRINTCLIENT),
+    MapMessage<&CLogoLink::OnSetCursor>(WM_SETCURSOR), MapMessage<&CLogoLink::OnLButtonDown>(WM_LBUTTONDOWN),
+    MapMessage<&CLogoLink::OnLButtonUp>(WM_LBUTTONUP), MapMessage<&CLogoLink::OnCaptureChanged>(WM_CAPTURECHANGED),
+    CLX_END_MESSAGE_MAP()
 
-std::string LoadMakerAddress()
+        std::string LoadMakerAddress()
 {
     char text[512];
     const int length = OsLoadString(AfxGetResourceHandle(), kMakerAddressString, text, sizeof text);
@@ -79,8 +76,7 @@ void CLogoLink::PaintTo(HDC target)
     const int lw = std::min(m_logo.GetWidth(), w);
     const int lh = std::min(m_logo.GetHeight(), h);
     const int bpp = m_logo.GetBpp();
-    const auto* table =
-        static_cast<const uint8_t*>(m_logo.GetDIB()) + sizeof(BITMAPINFOHEADER);  // 8-bit colour table
+    const auto* table = static_cast<const uint8_t*>(m_logo.GetDIB()) + sizeof(BITMAPINFOHEADER);  // 8-bit colour table
     for (int y = 0; y < lh; ++y)
     {
         const int stored = m_logo.GetHeight() - 1 - y;

@@ -42,14 +42,14 @@ bool GdiDraws(int format)
 }  // namespace
 
 CLX_BEGIN_MESSAGE_MAP(CNoiseSampleDlg, CDialog)
-    MapMessage<&CNoiseSampleDlg::OnPaint>(WM_PAINT),
-    MapMessage<&CNoiseSampleDlg::OnSetCursor>(WM_SETCURSOR),
+MapMessage<&CNoiseSampleDlg::OnPaint>(WM_PAINT), MapMessage<&CNoiseSampleDlg::OnSetCursor>(WM_SETCURSOR),
     MapMessage<&CNoiseSampleDlg::OnLButtonDown>(WM_LBUTTONDOWN),
     MapMessage<&CNoiseSampleDlg::OnCaptureChanged>(WM_CAPTURECHANGED),
     MapMessage<&CNoiseSampleDlg::OnActivate>(WM_ACTIVATE),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-CNoiseSampleDlg::CNoiseSampleDlg(CWnd* parent) : CDialog(kNoiseSampleDlgId, parent)
+        CNoiseSampleDlg::CNoiseSampleDlg(CWnd* parent)
+    : CDialog(kNoiseSampleDlgId, parent)
 {
 }
 
@@ -258,8 +258,8 @@ void CNoiseSampleDlg::Drag(POINT start)
                 if (CWnd::GetCapture() == this)
                     CWnd::ReleaseCapture();
                 if (last.left != first.left || last.top != first.top)
-                    m_sample = ToRect(ScaledToSample(ToIntRect(m_sample), ToIntRect(m_square),
-                                                     SizeOf(m_imageRect), SizeOf(m_scaledRect)));
+                    m_sample = ToRect(ScaledToSample(ToIntRect(m_sample), ToIntRect(m_square), SizeOf(m_imageRect),
+                                                     SizeOf(m_scaledRect)));
                 EndPick(IDOK);
                 return;
             }

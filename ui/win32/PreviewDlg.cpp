@@ -19,34 +19,33 @@ std::string CParamPanelDlg::GetTooltipText(int id)
 CLX_IMPLEMENT_DYNAMIC(CPreviewDlg, CProgressDlg)
 
 CLX_BEGIN_MESSAGE_MAP(CPreviewDlg, CProgressDlg)
-    MapMessage<&CPreviewDlg::OnSize>(WM_SIZE),
-    MapMessage<&CPreviewDlg::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
-    MapCommand<&CPreviewDlg::OnHelp>(kPreviewHelpId),
-    MapCommand<&CPreviewDlg::OnDeletePreset>(kPresetDeleteId),
+MapMessage<&CPreviewDlg::OnSize>(WM_SIZE), MapMessage<&CPreviewDlg::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
+    MapCommand<&CPreviewDlg::OnHelp>(kPreviewHelpId), MapCommand<&CPreviewDlg::OnDeletePreset>(kPresetDeleteId),
     MapCommand<&CPreviewDlg::OnSavePreset>(kPresetSaveId),
     MapControl<&CPreviewDlg::OnPresetChosen>(CBN_SELCHANGE, kPresetComboId),
     MapNotify<&CPreviewDlg::OnToolTip>(TTN_NEEDTEXTA, 0, 0xFFFF),
     MapNotify<&CPreviewDlg::OnToolTip>(TTN_NEEDTEXTW, 0, 0xFFFF),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-constexpr int kRememberedIds[] = {kPreviewViewId, kPreviewZoomTextId, kPreviewProgressId, kPreviewStatusTextId,
+    constexpr int kRememberedIds[] = {kPreviewViewId, kPreviewZoomTextId, kPreviewProgressId, kPreviewStatusTextId,
+                                      // clang-format off
                                   IDOK,           IDCANCEL,           static_cast<int>(kPreviewHelpId),
                                   kPresetLabelId, kPresetComboId,     kPresetSaveId,
-                                  kPresetDeleteId, kPreviewPanelId};
+                                      // clang-format on
+                                      kPresetDeleteId, kPreviewPanelId};
 
-CIntRect ToIntRect(const RECT& r)
-{
-    return CIntRect{r.left, r.top, r.right, r.bottom};
-}
+    CIntRect ToIntRect(const RECT& r)
+    {
+        return CIntRect{r.left, r.top, r.right, r.bottom};
+    }
 
 }  // namespace
 
 CPreviewDlg::CPreviewDlg(UINT titleId, UINT toolBarId, CRuntimeClass* viewClass, UINT templateId)
-    : CProgressDlg(templateId, kPreviewProgressId, kPreviewAcceleratorsId, titleId, nullptr),
-      m_toolBarId(toolBarId),
+    : CProgressDlg(templateId, kPreviewProgressId, kPreviewAcceleratorsId, titleId, nullptr), m_toolBarId(toolBarId),
       m_viewClass(viewClass)
 {
 }
@@ -338,7 +337,8 @@ void CPreviewDlg::OnDeletePreset()
     // still names the last one: only the preset on show is deleted.
     std::string name = current.GetName();
     const std::string extension = ".preset";
-    if (name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+    if (name.size() >= extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
         name.resize(name.size() - extension.size());
     const int selected = m_presets.GetCurSel();
     if (selected <= 0 || m_presets.GetLBText(selected) != name)

@@ -5,12 +5,11 @@
 CLX_IMPLEMENT_DYNAMIC(CProgressDlg, CToolbarDlg)
 
 CLX_BEGIN_MESSAGE_MAP(CProgressDlg, CToolbarDlg)
-    MapMessage<&CProgressDlg::OnFilterDone>(WM_FILTERDONE),
-    MapMessage<&CProgressDlg::OnFilterFailed>(WM_FILTERFAILED),
+MapMessage<&CProgressDlg::OnFilterDone>(WM_FILTERDONE), MapMessage<&CProgressDlg::OnFilterFailed>(WM_FILTERFAILED),
     MapMessage<&CProgressDlg::OnFilterProgress>(WM_FILTERPROGRESS),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-CProgressDlg::CProgressDlg(UINT templateId, int progressId, UINT acceleratorId, UINT titleId, CWnd* parent)
+        CProgressDlg::CProgressDlg(UINT templateId, int progressId, UINT acceleratorId, UINT titleId, CWnd* parent)
     : CToolbarDlg(templateId, acceleratorId, titleId, parent), m_progressId(progressId)
 {
 }
@@ -42,9 +41,7 @@ void CProgressDlg::ResetProgress()
         m_progress.SetPos(0);
 }
 
-void CProgressDlg::DoDataExchange(CDataExchange*)
-{
-}
+void CProgressDlg::DoDataExchange(CDataExchange*) {}
 
 bool CProgressDlg::OnInitDialog()
 {
@@ -72,17 +69,11 @@ void CProgressDlg::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void CProgressDlg::OnRunDone()
-{
-}
+void CProgressDlg::OnRunDone() {}
 
-void CProgressDlg::OnRunFailed()
-{
-}
+void CProgressDlg::OnRunFailed() {}
 
-void CProgressDlg::OnRunStarted()
-{
-}
+void CProgressDlg::OnRunStarted() {}
 
 bool CProgressDlg::IsStale(WPARAM serial) const
 {

@@ -13,19 +13,18 @@ CLX_IMPLEMENT_DYNCREATE(CSCheckBoxCtrl, CSCtrlBase)
 static CRuntimeClassRegistration g_checkBoxClasses{RUNTIME_CLASS(CSCheckBoxCtrl), RUNTIME_CLASS(CSCheckBoxCtrlSkin)};
 
 CLX_BEGIN_MESSAGE_MAP(CSCheckBoxCtrl, CSCtrlBase)
-    MapMessage<&CSCheckBoxCtrl::OnLButtonDown>(WM_LBUTTONDOWN),
-    MapMessage<&CSCheckBoxCtrl::OnLButtonUp>(WM_LBUTTONUP),
+MapMessage<&CSCheckBoxCtrl::OnLButtonDown>(WM_LBUTTONDOWN), MapMessage<&CSCheckBoxCtrl::OnLButtonUp>(WM_LBUTTONUP),
     MapMessage<&CSCheckBoxCtrl::OnKeyDown>(WM_KEYDOWN),
     MapMessage<&CSCheckBoxCtrl::OnCaptureChanged>(WM_CAPTURECHANGED),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-constexpr char kSkinName[] = "CSCheckBoxCtrlSkin";
-constexpr int kBoxSize = 16;
-constexpr int kMarkSize = 11;
-CDibSurface g_composition;
+    constexpr char kSkinName[] = "CSCheckBoxCtrlSkin";
+    constexpr int kBoxSize = 16;
+    constexpr int kMarkSize = 11;
+    CDibSurface g_composition;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ int CSCheckBoxCtrl::GetLook() const
     if (m_pressed)
         return CSCheckBoxCtrlSkin::keLookPressed;
     return m_state == keCtrlFocused || m_state == keCtrlHot ? CSCheckBoxCtrlSkin::keLookHot
-                                                              : CSCheckBoxCtrlSkin::keLookNormal;
+                                                            : CSCheckBoxCtrlSkin::keLookNormal;
 }
 
 void CSCheckBoxCtrl::SetTicked(bool ticked)

@@ -5,19 +5,15 @@
 CLX_IMPLEMENT_DYNAMIC(CSCtrlBase, CSValueCtrl)
 
 CLX_BEGIN_MESSAGE_MAP(CSCtrlBase, CSValueCtrl)
-    MapMessage<&CSCtrlBase::OnSetFocus>(WM_SETFOCUS),
-    MapMessage<&CSCtrlBase::OnKillFocus>(WM_KILLFOCUS),
-    MapMessage<&CSCtrlBase::OnMouseMove>(WM_MOUSEMOVE),
-    MapMessage<&CSCtrlBase::OnTimer>(WM_TIMER),
-    MapMessage<&CSCtrlBase::OnPaint>(WM_PAINT),
-    MapMessage<&CSCtrlBase::OnPrintClient>(WM_PRINTCLIENT),
-    MapMessage<&CSCtrlBase::OnGetDlgCode>(WM_GETDLGCODE),
-    MapMessage<&CSCtrlBase::OnEnable>(WM_ENABLE),
-    MapMessage<&CSCtrlBase::OnSysColorChange>(WM_SYSCOLORCHANGE),
-    MapMessage<&CSCtrlBase::OnEraseBkgnd>(WM_ERASEBKGND),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CSCtrlBase::OnSetFocus>(WM_SETFOCUS), MapMessage<&CSCtrlBase::OnKillFocus>(WM_KILLFOCUS),
+    MapMessage<&CSCtrlBase::OnMouseMove>(WM_MOUSEMOVE), MapMessage<&CSCtrlBase::OnTimer>(WM_TIMER),
+    MapMessage<&CSCtrlBase::OnPaint>(WM_PAINT), MapMessage<&CSCtrlBase::OnPrintClient>(WM_PRINTCLIENT),
+    MapMessage<&CSCtrlBase::OnGetDlgCode>(WM_GETDLGCODE), MapMessage<&CSCtrlBase::OnEnable>(WM_ENABLE),
+    MapMessage<&CSCtrlBase::OnSysColorChange>(WM_SYSCOLORCHANGE), MapMessage<&CSCtrlBase::OnEraseBkgnd>(WM_ERASEBKGND),
+    CLX_END_MESSAGE_MAP()
 
-CSCtrlBase::CSCtrlBase() : m_background(GetSysColor(COLOR_BTNFACE))
+        CSCtrlBase::CSCtrlBase()
+    : m_background(GetSysColor(COLOR_BTNFACE))
 {
 }
 
@@ -30,9 +26,7 @@ int CSCtrlBase::GetState() const
     return m_hot ? keCtrlHot : keCtrlNormal;
 }
 
-void CSCtrlBase::Draw(HDC)
-{
-}
+void CSCtrlBase::Draw(HDC) {}
 
 SIZE CSCtrlBase::GetPreferredSize() const
 {

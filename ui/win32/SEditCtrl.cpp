@@ -6,30 +6,25 @@ CLX_IMPLEMENT_DYNCREATE(CSEditCtrl, CSCtrlBase)
 static CRuntimeClassRegistration g_editClasses{RUNTIME_CLASS(CSEditCtrl)};
 
 CLX_BEGIN_MESSAGE_MAP(CSEditCtrl, CSCtrlBase)
-    MapReflectCommand<&CSEditCtrl::OnChange>(EN_CHANGE),
-    MapMessage<&CSEditCtrl::OnEditTimer>(WM_TIMER),
-    MapMessage<&CSEditCtrl::OnChar>(WM_CHAR),
-    MapMessage<&CSEditCtrl::OnKeyDown>(WM_KEYDOWN),
-    MapMessage<&CSEditCtrl::OnMouseWheel>(WM_MOUSEWHEEL),
-    MapMessage<&CSEditCtrl::OnEditPaint>(WM_PAINT),
-    MapMessage<&CSEditCtrl::OnEditPrintClient>(WM_PRINTCLIENT),
-    MapMessage<&CSEditCtrl::OnEditSetFocus>(WM_SETFOCUS),
-    MapMessage<&CSEditCtrl::OnEditEraseBkgnd>(WM_ERASEBKGND),
-    MapMessage<&CSEditCtrl::OnEditGetDlgCode>(WM_GETDLGCODE),
+MapReflectCommand<&CSEditCtrl::OnChange>(EN_CHANGE), MapMessage<&CSEditCtrl::OnEditTimer>(WM_TIMER),
+    MapMessage<&CSEditCtrl::OnChar>(WM_CHAR), MapMessage<&CSEditCtrl::OnKeyDown>(WM_KEYDOWN),
+    MapMessage<&CSEditCtrl::OnMouseWheel>(WM_MOUSEWHEEL), MapMessage<&CSEditCtrl::OnEditPaint>(WM_PAINT),
+    MapMessage<&CSEditCtrl::OnEditPrintClient>(WM_PRINTCLIENT), MapMessage<&CSEditCtrl::OnEditSetFocus>(WM_SETFOCUS),
+    MapMessage<&CSEditCtrl::OnEditEraseBkgnd>(WM_ERASEBKGND), MapMessage<&CSEditCtrl::OnEditGetDlgCode>(WM_GETDLGCODE),
     MapMessage<&CSEditCtrl::OnStyleChanged>(WM_STYLECHANGED),
     MapMessage<&CSEditCtrl::OnEditSysColorChange>(WM_SYSCOLORCHANGE),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-char LocaleChar(LCTYPE type, char fallback)
-{
-    char text[8] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, sizeof text) > 1 && text[0] != 0)
-        return text[0];
-    return fallback;
-}
+    char LocaleChar(LCTYPE type, char fallback)
+    {
+        char text[8] = {};
+        if (GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, sizeof text) > 1 && text[0] != 0)
+            return text[0];
+        return fallback;
+    }
 
 }  // namespace
 

@@ -11,19 +11,18 @@ CLX_IMPLEMENT_DYNCREATE(CSGraphCtrl, CSValueCtrl)
 static CRuntimeClassRegistration g_graphClasses{RUNTIME_CLASS(CSGraphCtrl), RUNTIME_CLASS(CSGraphCtrlSkin)};
 
 CLX_BEGIN_MESSAGE_MAP(CSGraphCtrl, CSValueCtrl)
-    MapMessage<&CSGraphCtrl::OnPaint>(WM_PAINT),
-    MapMessage<&CSGraphCtrl::OnPrintClient>(WM_PRINTCLIENT),
+MapMessage<&CSGraphCtrl::OnPaint>(WM_PAINT), MapMessage<&CSGraphCtrl::OnPrintClient>(WM_PRINTCLIENT),
     MapMessage<&CSGraphCtrl::OnEraseBkgnd>(WM_ERASEBKGND),
     MapMessage<&CSGraphCtrl::OnSysColorChange>(WM_SYSCOLORCHANGE),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-constexpr char kSkinName[] = "CSGraphCtrlSkin";
-int g_graphKind = 0;
-CDibSurface g_composition;
-CDibSurface g_background;
+    constexpr char kSkinName[] = "CSGraphCtrlSkin";
+    int g_graphKind = 0;
+    CDibSurface g_composition;
+    CDibSurface g_background;
 
 }  // namespace
 

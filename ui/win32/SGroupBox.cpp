@@ -9,12 +9,11 @@ CLX_IMPLEMENT_DYNCREATE(CSGroupBox, CWnd)
 static CRuntimeClassRegistration g_groupBoxClasses{RUNTIME_CLASS(CSGroupBox)};
 
 CLX_BEGIN_MESSAGE_MAP(CSGroupBox, CWnd)
-    MapMessage<&CSGroupBox::OnPaint>(WM_PAINT),
-    MapMessage<&CSGroupBox::OnPrintClient>(WM_PRINTCLIENT),
+MapMessage<&CSGroupBox::OnPaint>(WM_PAINT), MapMessage<&CSGroupBox::OnPrintClient>(WM_PRINTCLIENT),
     MapMessage<&CSGroupBox::OnSysColorChange>(WM_SYSCOLORCHANGE),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-CSGroupBox::CSGroupBox()
+        CSGroupBox::CSGroupBox()
     : m_backgroundColor(GetSysColor(COLOR_BTNFACE)), m_frameColor(GroupBoxFrameColor(GetSysColor(COLOR_BTNSHADOW)))
 {
 }

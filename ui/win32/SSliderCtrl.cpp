@@ -13,23 +13,20 @@ CLX_IMPLEMENT_DYNCREATE(CSSliderCtrl, CSCtrlBase)
 static CRuntimeClassRegistration g_sliderClasses{RUNTIME_CLASS(CSSliderCtrl), RUNTIME_CLASS(CSSliderCtrlSkin)};
 
 CLX_BEGIN_MESSAGE_MAP(CSSliderCtrl, CSCtrlBase)
-    MapMessage<&CSSliderCtrl::OnLButtonDown>(WM_LBUTTONDOWN),
-    MapMessage<&CSSliderCtrl::OnSliderMouseMove>(WM_MOUSEMOVE),
-    MapMessage<&CSSliderCtrl::OnLButtonUp>(WM_LBUTTONUP),
-    MapMessage<&CSSliderCtrl::OnMouseWheel>(WM_MOUSEWHEEL),
-    MapMessage<&CSSliderCtrl::OnKeyDown>(WM_KEYDOWN),
-    MapMessage<&CSSliderCtrl::OnCaptureChanged>(WM_CAPTURECHANGED),
+MapMessage<&CSSliderCtrl::OnLButtonDown>(WM_LBUTTONDOWN), MapMessage<&CSSliderCtrl::OnSliderMouseMove>(WM_MOUSEMOVE),
+    MapMessage<&CSSliderCtrl::OnLButtonUp>(WM_LBUTTONUP), MapMessage<&CSSliderCtrl::OnMouseWheel>(WM_MOUSEWHEEL),
+    MapMessage<&CSSliderCtrl::OnKeyDown>(WM_KEYDOWN), MapMessage<&CSSliderCtrl::OnCaptureChanged>(WM_CAPTURECHANGED),
     MapMessage<&CSSliderCtrl::OnCancelMode>(WM_CANCELMODE),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-constexpr char kSkinName[] = "CSSliderCtrlSkin";
+    constexpr char kSkinName[] = "CSSliderCtrlSkin";
 
-// The composition surface and the stretched track, shared by every slider.
-CDibSurface g_composition;
-CDibSurface g_track;
+    // The composition surface and the stretched track, shared by every slider.
+    CDibSurface g_composition;
+    CDibSurface g_track;
 
 }  // namespace
 
@@ -149,7 +146,7 @@ void CSSliderCtrl::Draw(HDC dc)
     if (GetClipBox(dc, &clip) == ERROR)
         clip = client;
     const int look = (m_state == keCtrlFocused || m_state == keCtrlHot) ? CSSliderCtrlSkin::keLookHot
-                                                                         : CSSliderCtrlSkin::keLookNormal;
+                                                                        : CSSliderCtrlSkin::keLookNormal;
     const CSSliderCtrlSkin* skin = GetSkin();
     const CDibSurface* layers[2] = {nullptr, nullptr};
     CDibSurface thumb;

@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
-#include "ui/EZSkinComponent.h"
 #include "ui/DibSurface.h"
+#include "ui/EZSkinComponent.h"
 #include "ui/SSliderLayout.h"
 #include "ui/win32/SCtrlBase.h"
 

@@ -10,22 +10,21 @@
 CLX_IMPLEMENT_DYNAMIC(CSampleThumb, CStatic)
 
 CLX_BEGIN_MESSAGE_MAP(CSampleThumb, CStatic)
-    MapMessage<&CSampleThumb::OnPaint>(WM_PAINT),
-    MapMessage<&CSampleThumb::OnPrintClient>(WM_PRINTCLIENT),
+MapMessage<&CSampleThumb::OnPaint>(WM_PAINT), MapMessage<&CSampleThumb::OnPrintClient>(WM_PRINTCLIENT),
     MapMessage<&CSampleThumb::OnEraseBkgnd>(WM_ERASEBKGND),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-constexpr int kEnabledOpacity = 255;
-constexpr int kDisabledOpacity = 100;
+    constexpr int kEnabledOpacity = 255;
+    constexpr int kDisabledOpacity = 100;
 
-void Check(CJResult result)
-{
-    if (!result.IsEmpty())
-        throw CJException(result.GetCode());
-}
+    void Check(CJResult result)
+    {
+        if (!result.IsEmpty())
+            throw CJException(result.GetCode());
+    }
 
 }  // namespace
 

@@ -3,26 +3,24 @@
 CLX_IMPLEMENT_DYNAMIC(CSharpenDlg, CPreviewDlg)
 
 CLX_BEGIN_MESSAGE_MAP(CSharpenDlg, CPreviewDlg)
-    MapMessage<&CSharpenDlg::OnSize>(WM_SIZE),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CSharpenDlg::OnSize>(WM_SIZE), CLX_END_MESSAGE_MAP()
 
-namespace
+                                               namespace
 {
 
-// The preview's layout with the logo, which goes right like the buttons.
-constexpr CLayoutMove kSharpenLayout[] = {
+    // The preview's layout with the logo, which goes right like the buttons.
+    constexpr CLayoutMove kSharpenLayout[] = {
+        // clang-format off
     {1001, 0, 1, 0, 0}, {3013, 0, 1, 0, 0}, {1002, 0, 1, 1, 0},  {kSharpenLogoId, 1, 0, 0, 0},
     {3002, 0, 0, 1, 1}, {1, 1, 0, 0, 0},    {2, 1, 0, 0, 0},     {32651, 1, 0, 0, 0},
     {1009, 1, 0, 0, 0}, {1006, 1, 0, 0, 0}, {1007, 1, 0, 0, 0},  {1008, 1, 0, 0, 0},
-    {1005, 1, 0, 0, 0},
-};
+        // clang-format on
+        {1005, 1, 0, 0, 0},
+    };
 
 }  // namespace
 
-CSharpenDlg::CSharpenDlg()
-    : CPreviewDlg(kSharpenTitleId, kSharpenToolBarId, RUNTIME_CLASS(CToolView), kSharpenDlgId)
-{
-}
+CSharpenDlg::CSharpenDlg() : CPreviewDlg(kSharpenTitleId, kSharpenToolBarId, RUNTIME_CLASS(CToolView), kSharpenDlgId) {}
 
 bool CSharpenDlg::OnInitDialog()
 {

@@ -18,111 +18,110 @@
 CLX_IMPLEMENT_DYNAMIC(CNoiseSampleButton, CImageButton)
 
 CLX_BEGIN_MESSAGE_MAP(CNoiseSampleButton, CImageButton)
-    MapMessage<&CNoiseSampleButton::OnLButtonDown>(WM_LBUTTONDOWN),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CNoiseSampleButton::OnLButtonDown>(WM_LBUTTONDOWN),
+    CLX_END_MESSAGE_MAP()
 
-CLX_IMPLEMENT_DYNAMIC(CSharpenPanelDlg, CParamPanelDlg)
+        CLX_IMPLEMENT_DYNAMIC(CSharpenPanelDlg, CParamPanelDlg)
 
-CLX_BEGIN_MESSAGE_MAP(CSharpenPanelDlg, CParamPanelDlg)
-    MapMessage<&CSharpenPanelDlg::OnToolChanged>(WM_TOOLCHANGED),
-    MapMessage<&CSharpenPanelDlg::OnStartPreview>(WM_STARTPREVIEW),
-    MapMessage<&CSharpenPanelDlg::OnTimer>(WM_TIMER),
+            CLX_BEGIN_MESSAGE_MAP(CSharpenPanelDlg,
+                                  CParamPanelDlg) MapMessage<&CSharpenPanelDlg::OnToolChanged>(WM_TOOLCHANGED),
+    MapMessage<&CSharpenPanelDlg::OnStartPreview>(WM_STARTPREVIEW), MapMessage<&CSharpenPanelDlg::OnTimer>(WM_TIMER),
     MapCommandRange<&CSharpenPanelDlg::OnControl>(kApplyButtonId, kRemoveJpegId),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-// Each group: its parameter, its controls (graph 0: none), the graph kind
-// and the lowest value the controls offer.
-struct CGroupBinding
-{
-    int32_t parameter;
-    int slider;
-    int edit;
-    int graph;
-    int graphKind;
-    double minimum;
-};
+    // Each group: its parameter, its controls (graph 0: none), the graph kind
+    // and the lowest value the controls offer.
+    struct CGroupBinding
+    {
+        int32_t parameter;
+        int slider;
+        int edit;
+        int graph;
+        int graphKind;
+        double minimum;
+    };
 
-constexpr CGroupBinding kGroupBindings[keSharpenGroupCount] = {
-    {keSharpenRadius, kRadiusSliderId, kRadiusEditId, 0, -1, 1.0},
-    {keSharpenEdgeSharpness, kEdgeSliderId, kEdgeEditId, kEdgeGraphId, 0, 0.0},
-    {keSharpenLineContrast, kContrastSliderId, kContrastEditId, kContrastGraphId, 1, 0.0},
-    {keSharpenNoiseFactor, kNoiseFactorSliderId, kNoiseFactorEditId, 0, -1, 0.0},
-};
+    constexpr CGroupBinding kGroupBindings[keSharpenGroupCount] = {
+        {keSharpenRadius, kRadiusSliderId, kRadiusEditId, 0, -1, 1.0},
+        {keSharpenEdgeSharpness, kEdgeSliderId, kEdgeEditId, kEdgeGraphId, 0, 0.0},
+        {keSharpenLineContrast, kContrastSliderId, kContrastEditId, kContrastGraphId, 1, 0.0},
+        {keSharpenNoiseFactor, kNoiseFactorSliderId, kNoiseFactorEditId, 0, -1, 0.0},
+    };
 
-// Step 1: whole numbers.
-constexpr int kGroupPrecision = 3;
+    // Step 1: whole numbers.
+    constexpr int kGroupPrecision = 3;
 
-constexpr struct
-{
-    UINT tool;
-    const char* text;
-} kToolHints[] = {
-    {kToolZoom, "Click to zoom in. Right-click to zoom out. Use mouse wheel to zoom."},
-    {kToolPan, "Click and drag to scroll image in desired direction. Click image to see original."},
-};
+    constexpr struct
+    {
+        UINT tool;
+        const char* text;
+    } kToolHints[] = {
+        {kToolZoom, "Click to zoom in. Right-click to zoom out. Use mouse wheel to zoom."},
+        {kToolPan, "Click and drag to scroll image in desired direction. Click image to see original."},
+    };
 
-constexpr CIntRect kNoRect = {0, 0, 0, 0};
+    constexpr CIntRect kNoRect = {0, 0, 0, 0};
 
-void Check(CJResult result)
-{
-    if (!result.IsEmpty())
-        throw CJException(result.GetCode());
-}
+    void Check(CJResult result)
+    {
+        if (!result.IsEmpty())
+            throw CJException(result.GetCode());
+    }
 
-int32_t ReadInt(const CParameterSet& set, int32_t id)
-{
-    int32_t value = 0;
-    if (const CGenericParameter* parameter = set.FindById(id))
-        parameter->GetInt(value);
-    return value;
-}
+    int32_t ReadInt(const CParameterSet& set, int32_t id)
+    {
+        int32_t value = 0;
+        if (const CGenericParameter* parameter = set.FindById(id))
+            parameter->GetInt(value);
+        return value;
+    }
 
-float ReadFloat(const CParameterSet& set, int32_t id)
-{
-    float value = 0.0f;
-    if (const CGenericParameter* parameter = set.FindById(id))
-        parameter->GetFloat(value);
-    return value;
-}
+    float ReadFloat(const CParameterSet& set, int32_t id)
+    {
+        float value = 0.0f;
+        if (const CGenericParameter* parameter = set.FindById(id))
+            parameter->GetFloat(value);
+        return value;
+    }
 
-int32_t MaximumOf(const CParameterSet& set, int32_t id)
-{
-    const auto* parameter = dynamic_cast<const CIntegerParameter*>(set.FindById(id));
-    return parameter ? parameter->GetMaximum() : 0;
-}
+    int32_t MaximumOf(const CParameterSet& set, int32_t id)
+    {
+        const auto* parameter = dynamic_cast<const CIntegerParameter*>(set.FindById(id));
+        return parameter ? parameter->GetMaximum() : 0;
+    }
 
-void SetInt(CParameterSet& set, int32_t id, int32_t value)
-{
-    if (CGenericParameter* parameter = set.FindById(id))
-        parameter->SetInt(value);
-}
+    void SetInt(CParameterSet & set, int32_t id, int32_t value)
+    {
+        if (CGenericParameter* parameter = set.FindById(id))
+            parameter->SetInt(value);
+    }
 
-void SetFloat(CParameterSet& set, int32_t id, float value)
-{
-    if (CGenericParameter* parameter = set.FindById(id))
-        parameter->SetFloat(value);
-}
+    void SetFloat(CParameterSet & set, int32_t id, float value)
+    {
+        if (CGenericParameter* parameter = set.FindById(id))
+            parameter->SetFloat(value);
+    }
 
-// The level as the parameter would hold it.
-float ClampedNoiseLevel(const CParameterSet& set, float level)
-{
-    const auto* parameter = dynamic_cast<const CFloatParameter*>(set.FindById(keSharpenNoiseLevel));
-    return parameter ? std::min(parameter->GetMaximum(), std::max(parameter->GetMinimum(), level)) : level;
-}
+    // The level as the parameter would hold it.
+    float ClampedNoiseLevel(const CParameterSet& set, float level)
+    {
+        const auto* parameter = dynamic_cast<const CFloatParameter*>(set.FindById(keSharpenNoiseLevel));
+        return parameter ? std::min(parameter->GetMaximum(), std::max(parameter->GetMinimum(), level)) : level;
+    }
 
-CIntRect ToIntRect(const RECT& r)
-{
-    return CIntRect{r.left, r.top, r.right, r.bottom};
-}
+    CIntRect ToIntRect(const RECT& r)
+    {
+        return CIntRect{r.left, r.top, r.right, r.bottom};
+    }
 
-bool Covers(const CIntRect& outer, const CIntRect& inner)
-{
-    return !outer.IsEmpty() && outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
-           && outer.bottom >= inner.bottom;
-}
+    bool Covers(const CIntRect& outer, const CIntRect& inner)
+    {
+        return !outer.IsEmpty() && outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+               outer.bottom >= inner.bottom;
+    }
 
 }  // namespace
 
@@ -141,9 +140,9 @@ CSharpenValues CSharpenValues::Read(const CParameterSet& set)
 
 bool CSharpenValues::operator==(const CSharpenValues& other) const
 {
-    return radius == other.radius && edgeSharpness == other.edgeSharpness && lineContrast == other.lineContrast
-           && noiseLevel == other.noiseLevel && noiseFactor == other.noiseFactor
-           && preventNoise == other.preventNoise && removeJpeg == other.removeJpeg;
+    return radius == other.radius && edgeSharpness == other.edgeSharpness && lineContrast == other.lineContrast &&
+           noiseLevel == other.noiseLevel && noiseFactor == other.noiseFactor && preventNoise == other.preventNoise &&
+           removeJpeg == other.removeJpeg;
 }
 
 LRESULT CNoiseSampleButton::OnLButtonDown(WPARAM, LPARAM)

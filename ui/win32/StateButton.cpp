@@ -8,19 +8,15 @@ CLX_IMPLEMENT_DYNCREATE(CStateButton, CButton)
 static CRuntimeClassRegistration g_stateButtonClasses{RUNTIME_CLASS(CStateButton)};
 
 CLX_BEGIN_MESSAGE_MAP(CStateButton, CButton)
-    MapMessage<&CStateButton::OnLButtonDown>(WM_LBUTTONDOWN),
-    MapMessage<&CStateButton::OnLButtonDown>(WM_LBUTTONDBLCLK),
-    MapMessage<&CStateButton::OnMouseMove>(WM_MOUSEMOVE),
-    MapMessage<&CStateButton::OnLButtonUp>(WM_LBUTTONUP),
-    MapMessage<&CStateButton::OnSetCheck>(BM_SETCHECK),
-    MapMessage<&CStateButton::OnKillFocus>(WM_KILLFOCUS),
+MapMessage<&CStateButton::OnLButtonDown>(WM_LBUTTONDOWN), MapMessage<&CStateButton::OnLButtonDown>(WM_LBUTTONDBLCLK),
+    MapMessage<&CStateButton::OnMouseMove>(WM_MOUSEMOVE), MapMessage<&CStateButton::OnLButtonUp>(WM_LBUTTONUP),
+    MapMessage<&CStateButton::OnSetCheck>(BM_SETCHECK), MapMessage<&CStateButton::OnKillFocus>(WM_KILLFOCUS),
     MapMessage<&CStateButton::OnCancelMode>(WM_CANCELMODE),
-    MapMessage<&CStateButton::OnCaptureChanged>(WM_CAPTURECHANGED),
-    MapMessage<&CStateButton::OnEnable>(WM_ENABLE),
+    MapMessage<&CStateButton::OnCaptureChanged>(WM_CAPTURECHANGED), MapMessage<&CStateButton::OnEnable>(WM_ENABLE),
     MapMessage<&CStateButton::OnEraseBkgnd>(WM_ERASEBKGND),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-void CStateButton::PreSubclassWindow()
+        void CStateButton::PreSubclassWindow()
 {
     // Check boxes and radio buttons (either low style bit) act as toggles.
     const DWORD style = GetStyle();

@@ -9,25 +9,22 @@
 CLX_IMPLEMENT_DYNCREATE(CToolView, CImageView)
 
 CLX_BEGIN_MESSAGE_MAP(CToolView, CImageView)
-    MapCommand<&CToolView::OnZoomIn>(kCommandZoomIn),
-    MapCommand<&CToolView::OnZoomOut>(kCommandZoomOut),
+MapCommand<&CToolView::OnZoomIn>(kCommandZoomIn), MapCommand<&CToolView::OnZoomOut>(kCommandZoomOut),
     MapCommandRange<&CToolView::OnTool>(kToolZoom, kToolLast),
     MapUpdateCommand<&CToolView::OnUpdateTool>(kToolZoom, kToolLast),
-    MapMessage<&CToolView::OnLButtonDown>(WM_LBUTTONDOWN),
-    MapMessage<&CToolView::OnRButtonDown>(WM_RBUTTONDOWN),
-    MapMessage<&CToolView::OnSetCursor>(WM_SETCURSOR),
-    MapMessage<&CToolView::OnMouseWheel>(WM_MOUSEWHEEL),
+    MapMessage<&CToolView::OnLButtonDown>(WM_LBUTTONDOWN), MapMessage<&CToolView::OnRButtonDown>(WM_RBUTTONDOWN),
+    MapMessage<&CToolView::OnSetCursor>(WM_SETCURSOR), MapMessage<&CToolView::OnMouseWheel>(WM_MOUSEWHEEL),
     MapMessage<&CToolView::OnTimer>(WM_TIMER),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-namespace
+        namespace
 {
 
-// Client coordinates of a mouse message: signed 16 bits each.
-CViewPoint PointOf(LPARAM lParam)
-{
-    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
+    // Client coordinates of a mouse message: signed 16 bits each.
+    CViewPoint PointOf(LPARAM lParam)
+    {
+        return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    }
 
 }  // namespace
 
@@ -177,8 +174,8 @@ void CToolView::OnDraw(CDC* dc)
         CIntRect v;
         IntersectRects(&v, &visible, &bounds);
         const CIntRect& current = command->GetPreviewRect();
-        const bool same = current.left == v.left && current.top == v.top && current.right == v.right
-                          && current.bottom == v.bottom;
+        const bool same =
+            current.left == v.left && current.top == v.top && current.right == v.right && current.bottom == v.bottom;
         const bool arm = command->NeedsCompute(v) && !(same && command->IsBusy());
         command->SetPreviewRect(v);
         if (m_owner->IsClosing())

@@ -11,10 +11,10 @@
 CLX_IMPLEMENT_DYNAMIC(CDialogToolBar, CToolBar)
 
 CLX_BEGIN_MESSAGE_MAP(CDialogToolBar, CToolBar)
-    MapMessage<&CDialogToolBar::OnIdleUpdate>(WM_IDLEUPDATECMDUI),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CDialogToolBar::OnIdleUpdate>(WM_IDLEUPDATECMDUI),
+    CLX_END_MESSAGE_MAP()
 
-LRESULT CDialogToolBar::OnIdleUpdate(WPARAM wParam, LPARAM)
+        LRESULT CDialogToolBar::OnIdleUpdate(WPARAM wParam, LPARAM)
 {
     CWnd* parent = GetParent();
     if (IsWindowVisible() && parent)
@@ -25,15 +25,13 @@ LRESULT CDialogToolBar::OnIdleUpdate(WPARAM wParam, LPARAM)
 CLX_IMPLEMENT_DYNAMIC(CToolbarDlg, CDialog)
 
 CLX_BEGIN_MESSAGE_MAP(CToolbarDlg, CDialog)
-    MapMessage<&CToolbarDlg::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
-    MapMessage<&CToolbarDlg::OnSize>(WM_SIZE),
+MapMessage<&CToolbarDlg::OnGetMinMaxInfo>(WM_GETMINMAXINFO), MapMessage<&CToolbarDlg::OnSize>(WM_SIZE),
     MapMessage<&CToolbarDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
-    MapMessage<&CToolbarDlg::OnPaint>(WM_PAINT),
-    MapNotify<&CToolbarDlg::OnToolTipText>(TTN_NEEDTEXTW, 0, 0),
+    MapMessage<&CToolbarDlg::OnPaint>(WM_PAINT), MapNotify<&CToolbarDlg::OnToolTipText>(TTN_NEEDTEXTW, 0, 0),
     MapNotify<&CToolbarDlg::OnToolTipText>(TTN_NEEDTEXTA, 0, 0),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-std::string FormatZoomPercent(double zoom)
+        std::string FormatZoomPercent(double zoom)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%d%%", static_cast<int>(zoom * 100.0));
@@ -55,8 +53,8 @@ void SetToolTipText(NMHDR* header, const std::string& text)
     }
     auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
     const auto ansiBytes = [&](size_t count) {
-        return static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(count), nullptr, 0,
-                                                       nullptr, nullptr));
+        return static_cast<size_t>(
+            WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(count), nullptr, 0, nullptr, nullptr));
     };
     const size_t kept = FitToolTipPrefix(units, sizeof info->szText, ansiBytes);
     const int bytes = kept ? WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(kept), info->szText,
@@ -66,8 +64,7 @@ void SetToolTipText(NMHDR* header, const std::string& text)
     info->lpszText = info->szText;
 }
 
-CToolbarDlg::CToolbarDlg(UINT templateId, UINT acceleratorId, UINT titleId, CWnd* parent)
-    : CDialog(templateId, parent)
+CToolbarDlg::CToolbarDlg(UINT templateId, UINT acceleratorId, UINT titleId, CWnd* parent) : CDialog(templateId, parent)
 {
     HINSTANCE module = AfxGetResourceHandle();
     if (acceleratorId)
@@ -138,8 +135,8 @@ bool CToolbarDlg::CreateToolbar(UINT placeholderId, UINT toolBarId)
 {
     if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_WRAPABLE | TBSTYLE_TOOLTIPS,
                             WS_CHILD | WS_VISIBLE | CCS_TOP | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN,
-                            AFX_IDW_TOOLBAR)
-        || !m_toolBar.LoadToolBar(toolBarId))
+                            AFX_IDW_TOOLBAR) ||
+        !m_toolBar.LoadToolBar(toolBarId))
     {
         if (m_toolBar.GetSafeHwnd())
             m_toolBar.DestroyWindow();
@@ -233,8 +230,8 @@ bool CToolbarDlg::OnInitDialog()
     if (m_smallIcon)
         SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
     if (!m_bigIcon)
-        m_bigIcon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kDialogIconId), IMAGE_ICON,
-                                                  0, 0, LR_DEFAULTSIZE));
+        m_bigIcon = static_cast<HICON>(
+            LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kDialogIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     if (m_bigIcon)
         SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
     return true;

@@ -4,8 +4,8 @@
 #include "core/RasterImage.h"
 #include "core/RowAccess.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
@@ -45,8 +45,7 @@ struct CDibSection
         else if (!table.empty())
             std::memcpy(info.colors, table.data(), table.size() * sizeof(uint32_t));
         void* pixels = nullptr;
-        bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pixels,
-                                  nullptr, 0);
+        bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pixels, nullptr, 0);
         bits = static_cast<uint8_t*>(pixels);
         stride = (kWidth * bitCount + 31) / 32 * 4;
     }
@@ -111,7 +110,11 @@ CRasterImage Capture(HBITMAP bitmap, HPALETTE palette = nullptr)
 
 TEST(GetdibTest, IndexedDepthsKeepIndicesAndColorTable)
 {
-    struct Case { int bitCount; int format; };
+    struct Case
+    {
+        int bitCount;
+        int format;
+    };
     const Case cases[] = {{1, keFormatIndex1}, {4, keFormatIndex4}, {8, keFormatIndex8}};
     for (const Case& c : cases)
     {
@@ -135,8 +138,7 @@ TEST(GetdibTest, IndexedDepthsKeepIndicesAndColorTable)
         {
             CRowLock row(image, y);
             for (int x = 0; x < kWidth; ++x)
-                ASSERT_EQ(ReadIndex(row.GetPixels(), x, c.bitCount), PatternIndex(x, y, c.bitCount))
-                    << x << "," << y;
+                ASSERT_EQ(ReadIndex(row.GetPixels(), x, c.bitCount), PatternIndex(x, y, c.bitCount)) << x << "," << y;
         }
     }
 }
@@ -174,7 +176,12 @@ void PatternColor(int x, int y, uint8_t bgr[3])
 
 TEST(GetdibTest, DirectColorDepths)
 {
-    struct Case { int bitCount; int format; int bytesPerPixel; };
+    struct Case
+    {
+        int bitCount;
+        int format;
+        int bytesPerPixel;
+    };
     const Case cases[] = {{24, keFormatBGR, 3}, {32, keFormatBGRA, 4}};
     for (const Case& c : cases)
     {

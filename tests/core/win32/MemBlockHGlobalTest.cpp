@@ -3,8 +3,8 @@
 
 #include "core/MemBlockTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 namespace
 {

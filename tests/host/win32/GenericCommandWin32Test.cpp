@@ -5,8 +5,8 @@
 #include "core/PixelFormat.h"
 #include "platform/OsThread.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "host/PresetName.h"
 #include "host/win32/SavePresetDlg.h"
+#include "host/PresetName.h"
 #include "platform/OsFiles.h"
 #include "platform/win32/Framework.h"
 
@@ -122,7 +122,9 @@ TEST_F(SavePresetDlgTest, NoKeepsTheDialogOpenAndYesOverwrites)
     dialog.m_script = [&](CScriptedSaveDlg& box) {
         {
             CMessageBoxCapture no(IDNO);
+            // clang-format off
             openAfterNo = box.TryName("  Soft ");
+            // clang-format on
             nameAfterNo = box.GetDlgItemText(kPresetNameEditId);
             for (int i = 0; i < no.GetCount(); ++i)
                 asked.push_back(no.GetRequest(i).text);
@@ -132,7 +134,9 @@ TEST_F(SavePresetDlgTest, NoKeepsTheDialogOpenAndYesOverwrites)
     };
     EXPECT_EQ(IDOK, dialog.DoModal());
     EXPECT_TRUE(openAfterNo);
+    // clang-format off
     EXPECT_EQ("  Soft ", nameAfterNo);
+    // clang-format on
     EXPECT_EQ((std::vector<std::string>{"File already exists.\nOverwrite?"}), asked);
     EXPECT_EQ("Soft.preset", dialog.m_name);
 }
@@ -144,7 +148,9 @@ TEST_F(SavePresetDlgTest, UnsafeNamesAreRefusedAndANewNameCloses)
     std::vector<bool> open;
     dialog.m_script = [&](CScriptedSaveDlg& box) {
         CMessageBoxCapture capture(IDOK);
+        // clang-format off
         for (const char* name : {"", "   ", "a/b", "CON", "Soft.", "..\\up"})
+            // clang-format on
             open.push_back(box.TryName(name));
         for (int i = 0; i < capture.GetCount(); ++i)
             messages.push_back(capture.GetRequest(i).text);

@@ -60,15 +60,19 @@ TEST_F(Controls, ButtonEditComboAndProgressAnswerThroughTheirMessages)
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 3);
     edit.ReplaceSel("\xC3\xA9");
-    EXPECT_EQ(edit.GetWindowText(), "1\xC3\xA9" "5");
+    EXPECT_EQ(edit.GetWindowText(), "1\xC3\xA9"
+                                    "5");
 
     CComboBox combo;
     ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{10, 10, 110, 110}, &m_dlg, 1006));
     EXPECT_EQ(combo.AddString("Default"), 0);
-    EXPECT_EQ(combo.AddString("Gr\xC3\xBC\xC3\x9F" "e"), 1);
+    EXPECT_EQ(combo.AddString("Gr\xC3\xBC\xC3\x9F"
+                              "e"),
+              1);
     EXPECT_EQ(combo.InsertString(1, "Soft"), 1);
     EXPECT_EQ(combo.GetCount(), 3);
-    EXPECT_EQ(combo.GetLBText(2), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(combo.GetLBText(2), "Gr\xC3\xBC\xC3\x9F"
+                                  "e");
     EXPECT_EQ(combo.GetLBText(7), "");
     EXPECT_EQ(combo.FindStringExact(-1, "soft"), 1) << "the control's own case-insensitive match";
     EXPECT_EQ(combo.FindStringExact(-1, "Sof"), CB_ERR);

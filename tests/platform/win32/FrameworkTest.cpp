@@ -184,9 +184,8 @@ TEST_F(Framework, NestedCapturesRestoreTheOuterHook)
 
 TEST_F(Framework, ThrowingHookAnswersZero)
 {
-    MessageBoxHook previous = AfxSetMessageBoxHook([](const CMessageBoxRequest&) -> int {
-        throw std::runtime_error("hook");
-    });
+    MessageBoxHook previous =
+        AfxSetMessageBoxHook([](const CMessageBoxRequest&) -> int { throw std::runtime_error("hook"); });
     EXPECT_EQ(AfxShowMessageBox(nullptr, "x", "y", MB_OK), 0);
     AfxSetMessageBoxHook(std::move(previous));
 }

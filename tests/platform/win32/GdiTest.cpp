@@ -122,7 +122,9 @@ TEST(WideText, ConvertsBothWaysAndLoadsStrings)
     } const cases[] = {
         {"", L""},
         {"plain", L"plain"},
-        {"Gr\xC3\xBC\xC3\x9F" "e", L"Gr\u00FC\u00DFe"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         L"Gr\u00FC\u00DFe"},
         {"\xE2\x82\xAC 5", L"\u20AC 5"},
         {"\xF0\x9F\x98\x80", L"\U0001F600"},  // a surrogate pair
     };
@@ -136,7 +138,8 @@ TEST(WideText, ConvertsBothWaysAndLoadsStrings)
     EXPECT_EQ(Utf8ToWide("caf\xE9").size(), 4u);
 
     EXPECT_EQ(LoadResourceString(IDS_TEST_TEXT, Exe()), "Zoom: 100 %");
-    EXPECT_EQ(LoadResourceString(IDS_TEST_WIDE, Exe()), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(LoadResourceString(IDS_TEST_WIDE, Exe()), "Gr\xC3\xBC\xC3\x9F"
+                                                        "e");
     EXPECT_EQ(LoadResourceString(9999, Exe()), "");
 }
 

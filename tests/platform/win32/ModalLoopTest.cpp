@@ -50,18 +50,16 @@ protected:
 };
 
 CLX_BEGIN_MESSAGE_MAP(CDialogBar, CToolBar)
-    MapMessage<&CDialogBar::OnIdleUpdate>(WM_IDLEUPDATECMDUI),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CDialogBar::OnIdleUpdate>(WM_IDLEUPDATECMDUI), CLX_END_MESSAGE_MAP()
 
-enum class EThrowFrom
-{
-    Nothing,
-    Init,
-    Message,
-    Command,
-    Timer,
-    PreTranslate,
-};
+                                                               enum class EThrowFrom {
+                                                                   Nothing,
+                                                                   Init,
+                                                                   Message,
+                                                                   Command,
+                                                                   Timer,
+                                                                   PreTranslate,
+                                                               };
 
 class CLoopDlg : public CScriptedDlg
 {
@@ -79,8 +77,8 @@ public:
     bool m_updateControls = false;
     EThrowFrom m_throwFrom = EThrowFrom::Nothing;
     int m_okCalls = 0;
-    int m_refuseOk = 0;  // OnOK refuses this many times
-    std::string m_text;  // exchanged with the edit control
+    int m_refuseOk = 0;                      // OnOK refuses this many times
+    std::string m_text;                      // exchanged with the edit control
     std::function<void(CLoopDlg&)> m_atEnd;  // runs when the idle count ends the box
     std::function<void(CLoopDlg&)> m_atSecondIdle;
     UINT m_checkBoxIndex = 0;
@@ -174,16 +172,14 @@ protected:
 };
 
 CLX_BEGIN_MESSAGE_MAP(CLoopDlg, CScriptedDlg)
-    MapCommand<&CLoopDlg::OnAccel>(ID_TEST_ACCEL_CMD),
-    MapMessage<&CLoopDlg::OnThrowMessage>(WM_TEST_THROW),
-    MapCommand<&CLoopDlg::OnThrowingCommand>(41100),
-    MapMessage<&CLoopDlg::OnTimer>(WM_TIMER),
+MapCommand<&CLoopDlg::OnAccel>(ID_TEST_ACCEL_CMD), MapMessage<&CLoopDlg::OnThrowMessage>(WM_TEST_THROW),
+    MapCommand<&CLoopDlg::OnThrowingCommand>(41100), MapMessage<&CLoopDlg::OnTimer>(WM_TIMER),
     MapUpdateCommand<&CLoopDlg::OnUpdateChecked>(ID_TEST_TOOL_CHECKED),
     MapCommand<&CLoopDlg::OnHandled>(ID_TEST_TOOL_HANDLED),
     MapUpdateCommand<&CLoopDlg::OnUpdateCheckBox>(IDC_TEST_CHECK),
-CLX_END_MESSAGE_MAP()
+    CLX_END_MESSAGE_MAP()
 
-HWND Item(CWnd& dlg, int id)
+        HWND Item(CWnd& dlg, int id)
 {
     return GetDlgItem(dlg.GetSafeHwnd(), id);
 }
@@ -336,10 +332,8 @@ TEST(ModalLoop, ExceptionsEndTheDialogWithMinusOneAfterOneMessage)
         EThrowFrom from;
         const char* text;
     } const cases[] = {
-        {EThrowFrom::Init, "thrown while the dialog opens"},
-        {EThrowFrom::Message, "thrown by a message handler"},
-        {EThrowFrom::Command, "An unexpected error occurred."},
-        {EThrowFrom::Timer, "thrown by a timer"},
+        {EThrowFrom::Init, "thrown while the dialog opens"},    {EThrowFrom::Message, "thrown by a message handler"},
+        {EThrowFrom::Command, "An unexpected error occurred."}, {EThrowFrom::Timer, "thrown by a timer"},
         {EThrowFrom::PreTranslate, "thrown before dispatch"},
     };
     for (const auto& c : cases)

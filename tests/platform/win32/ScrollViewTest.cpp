@@ -31,7 +31,8 @@ struct CViewHost
     CViewHost()
     {
         EXPECT_TRUE(frame.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
-        EXPECT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300 + GetSystemMetrics(SM_CXVSCROLL), 200 + GetSystemMetrics(SM_CYHSCROLL)},
+        EXPECT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE,
+                                 RECT{0, 0, 300 + GetSystemMetrics(SM_CXVSCROLL), 200 + GetSystemMetrics(SM_CYHSCROLL)},
                                  &frame, 3002));
     }
     ~CViewHost() { frame.DestroyWindow(); }

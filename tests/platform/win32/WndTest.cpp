@@ -1,6 +1,6 @@
+#include "platform/win32/Wnd.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/WideText.h"
-#include "platform/win32/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,11 @@ protected:
 };
 
 CLX_BEGIN_MESSAGE_MAP(CTestEdit, CEdit)
-    MapReflectCommand<&CTestEdit::OnChange>(EN_CHANGE),
-    MapMessage<&CTestEdit::OnSetText>(WM_SETTEXT),
-CLX_END_MESSAGE_MAP()
+MapReflectCommand<&CTestEdit::OnChange>(EN_CHANGE), MapMessage<&CTestEdit::OnSetText>(WM_SETTEXT),
+    CLX_END_MESSAGE_MAP()
 
-// An owner-drawn button that paints itself red.
-class CTestDrawnButton : public CButton
+    // An owner-drawn button that paints itself red.
+    class CTestDrawnButton : public CButton
 {
 public:
     int m_draws = 0;
@@ -94,14 +93,12 @@ protected:
 };
 
 CLX_BEGIN_MESSAGE_MAP(CRoutingDlg, CScriptedDlg)
-    MapControl<&CRoutingDlg::OnEditChange>(EN_CHANGE, IDC_TEST_EDIT),
-    MapCommandRange<&CRoutingDlg::OnRange>(41000, 41009),
-    MapCommand<&CRoutingDlg::OnPlain>(IDC_TEST_PLAIN),
-    MapNotify<&CRoutingDlg::OnToolTip>(TTN_NEEDTEXTW, 0, 0xFFFF),
-CLX_END_MESSAGE_MAP()
+MapControl<&CRoutingDlg::OnEditChange>(EN_CHANGE, IDC_TEST_EDIT), MapCommandRange<&CRoutingDlg::OnRange>(41000, 41009),
+    MapCommand<&CRoutingDlg::OnPlain>(IDC_TEST_PLAIN), MapNotify<&CRoutingDlg::OnToolTip>(TTN_NEEDTEXTW, 0, 0xFFFF),
+    CLX_END_MESSAGE_MAP()
 
-// Fixture: one modeless test dialog, shown.
-class Wnd : public ::testing::Test
+    // Fixture: one modeless test dialog, shown.
+    class Wnd : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -216,9 +213,9 @@ TEST_F(Wnd, CommandsRouteByIdRangeAndNotification)
         std::vector<UINT> range;
         int plain;
     } const cases[] = {
-        {MAKEWPARAM(41003, 0), 0, {41003}, 0},            // accelerator or menu
-        {MAKEWPARAM(41009, 1), 0, {41009}, 0},            // accelerator code 1 routes as a command
-        {MAKEWPARAM(41010, 0), 0, {}, 0},                 // outside the range
+        {MAKEWPARAM(41003, 0), 0, {41003}, 0},  // accelerator or menu
+        {MAKEWPARAM(41009, 1), 0, {41009}, 0},  // accelerator code 1 routes as a command
+        {MAKEWPARAM(41010, 0), 0, {}, 0},       // outside the range
         {MAKEWPARAM(IDC_TEST_PLAIN, BN_CLICKED), 1, {}, 1},
         {MAKEWPARAM(IDC_TEST_PLAIN, BN_SETFOCUS), 1, {}, 0},  // another notification
     };
@@ -304,10 +301,10 @@ int CSelfDeletingView::s_creates = 0;
 
 CLX_IMPLEMENT_DYNCREATE(CSelfDeletingView, CWnd)
 CLX_BEGIN_MESSAGE_MAP(CSelfDeletingView, CWnd)
-    MapMessage<&CSelfDeletingView::OnCreate>(WM_CREATE),
-CLX_END_MESSAGE_MAP()
+MapMessage<&CSelfDeletingView::OnCreate>(WM_CREATE),
+    CLX_END_MESSAGE_MAP()
 
-CRuntimeClassRegistration g_views{RUNTIME_CLASS(CSelfDeletingView)};
+        CRuntimeClassRegistration g_views{RUNTIME_CLASS(CSelfDeletingView)};
 
 TEST_F(Wnd, WindowsMadeByClassNameInRegisteredClasses)
 {
@@ -329,7 +326,8 @@ TEST_F(Wnd, WindowsMadeByClassNameInRegisteredClasses)
     EXPECT_TRUE(cls.style & CS_DBLCLKS);
     EXPECT_EQ(AfxRegisterWndClass(0, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
                                   reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)),
-              std::wstring(className)) << "one class per combination";
+              std::wstring(className))
+        << "one class per combination";
 
     view->DestroyWindow();
     EXPECT_EQ(CSelfDeletingView::s_alive, 0) << "PostNcDestroy deleted the view";

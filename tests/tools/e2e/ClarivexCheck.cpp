@@ -352,7 +352,7 @@ int Registry(const std::string& command, int argc, char** argv)
     OsRegistryKey key = nullptr;
     const bool write = command == "reg-set" || command == "reg-text";
     const bool open = write ? OsRegistryCreateKey(nullptr, kKeyPath.c_str(), &key)
-                                           : OsRegistryOpenKey(nullptr, kKeyPath.c_str(), &key);
+                            : OsRegistryOpenKey(nullptr, kKeyPath.c_str(), &key);
     if (!open)
         return Fail("cannot open " + kKeyPath);
     int status = 0;
@@ -366,10 +366,10 @@ int Registry(const std::string& command, int argc, char** argv)
         {
             name = setting.substr(0, equals);
             const std::string text = setting.substr(equals + 1);
-            status = OsRegistryWriteValue(key, name.c_str(), keOsRegistryString, text.c_str(),
-                                          uint32_t(text.size() + 1))
-                         ? 0
-                         : Fail("cannot write " + name);
+            status =
+                OsRegistryWriteValue(key, name.c_str(), keOsRegistryString, text.c_str(), uint32_t(text.size() + 1))
+                    ? 0
+                    : Fail("cannot write " + name);
         }
         else if (!ParseValue(argv[i], name, value))
             status = Fail(std::string("bad setting ") + argv[i]);

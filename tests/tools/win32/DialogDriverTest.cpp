@@ -32,8 +32,7 @@ INT_PTR CALLBACK ProbeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     {
         const int id = LOWORD(wParam);
         if (id == kPresetsComboId && HIWORD(wParam) == CBN_SELCHANGE)
-            g_seen.presetChosen =
-                static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0));
+            g_seen.presetChosen = static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0));
         else if (id == 3032 && HIWORD(wParam) == BN_CLICKED)
             ++g_seen.clicks;
         else if (id == IDOK || id == IDCANCEL)
@@ -76,12 +75,12 @@ HWND MakeProbeDialog(UINT guardMs)
     // A panel inside the dialog holds the probe: ids are found at any depth.
     HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 150, 100, dialog,
                                  reinterpret_cast<HMENU>(1005), instance, nullptr);
-    CreateWindowExW(0, L"ClxKeyProbe", L"", WS_CHILD | WS_VISIBLE, 5, 5, 50, 10, panel,
-                    reinterpret_cast<HMENU>(3023), instance, nullptr);
+    CreateWindowExW(0, L"ClxKeyProbe", L"", WS_CHILD | WS_VISIBLE, 5, 5, 50, 10, panel, reinterpret_cast<HMENU>(3023),
+                    instance, nullptr);
     CreateWindowExW(0, L"BUTTON", L"box", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 5, 30, 50, 12, dialog,
                     reinterpret_cast<HMENU>(3032), instance, nullptr);
-    HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 5, 50, 80, 100,
-                                 dialog, reinterpret_cast<HMENU>(kPresetsComboId), instance, nullptr);
+    HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 5, 50, 80, 100, dialog,
+                                 reinterpret_cast<HMENU>(kPresetsComboId), instance, nullptr);
     for (const wchar_t* item : {L"Default", L"Soft", L"Hard"})
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     SetTimer(dialog, 1, guardMs, nullptr);  // a fault that leaves the dialog up

@@ -102,10 +102,13 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         CMemoryDevice device;
         IntersectClipRect(device.Dc(), 2, 1, 6, 4);
         EXPECT_TRUE(f.dib.Draw(device.Dc(), nullptr, nullptr));
-        ExpectDevice(device, [](int x, int y, int& px, int& py) {
-            px = x - 2, py = y - 1;
-            return x >= 2 && x < 6 && y >= 1 && y < 4;
-        }, "normal");
+        ExpectDevice(
+            device,
+            [](int x, int y, int& px, int& py) {
+                px = x - 2, py = y - 1;
+                return x >= 2 && x < 6 && y >= 1 && y < 4;
+            },
+            "normal");
     }
     {
         // Normal, part of the picture into a smaller place: the source's
@@ -113,10 +116,13 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         CMemoryDevice device;
         const RECT dest = {5, 5, 7, 6}, source = {1, 1, 4, 3};
         EXPECT_TRUE(f.dib.Draw(device.Dc(), &dest, &source));
-        ExpectDevice(device, [](int x, int y, int& px, int& py) {
-            px = x - 5 + 1, py = y - 5 + 1;
-            return x >= 5 && x < 7 && y == 5;
-        }, "normal part");
+        ExpectDevice(
+            device,
+            [](int x, int y, int& px, int& py) {
+                px = x - 5 + 1, py = y - 5 + 1;
+                return x >= 5 && x < 7 && y == 5;
+            },
+            "normal part");
     }
     {
         // Tiled: the 2 x 2 piece at (1, 0) repeated over 5 x 3, the last
@@ -125,10 +131,13 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         f.dib.SetDrawMode(keDrawTiled);
         const RECT dest = {0, 0, 5, 3}, source = {1, 0, 3, 2};
         EXPECT_TRUE(f.dib.Draw(device.Dc(), &dest, &source));
-        ExpectDevice(device, [](int x, int y, int& px, int& py) {
-            px = 1 + x % 2, py = y % 2;
-            return x < 5 && y < 3;
-        }, "tiled");
+        ExpectDevice(
+            device,
+            [](int x, int y, int& px, int& py) {
+                px = 1 + x % 2, py = y % 2;
+                return x < 5 && y < 3;
+            },
+            "tiled");
     }
     {
         // Stretched to twice the size, and a piece of it.
@@ -136,24 +145,31 @@ TEST(EZDib, DrawsNormallyTiledAndStretched)
         f.dib.SetDrawMode(keDrawStretched);
         const RECT dest = {0, 0, 8, 6};
         EXPECT_TRUE(f.dib.Draw(device.Dc(), &dest, nullptr));
-        ExpectDevice(device, [](int x, int y, int& px, int& py) {
-            px = x / 2, py = y / 2;
-            return x < 8 && y < 6;
-        }, "stretched");
+        ExpectDevice(
+            device,
+            [](int x, int y, int& px, int& py) {
+                px = x / 2, py = y / 2;
+                return x < 8 && y < 6;
+            },
+            "stretched");
         CMemoryDevice pieceDevice;
         const RECT pieceDest = {2, 2, 6, 6}, piece = {2, 1, 4, 3};
         EXPECT_TRUE(f.dib.Draw(pieceDevice.Dc(), &pieceDest, &piece));
-        ExpectDevice(pieceDevice, [](int x, int y, int& px, int& py) {
-            px = 2 + (x - 2) / 2, py = 1 + (y - 2) / 2;
-            return x >= 2 && x < 6 && y >= 2 && y < 6;
-        }, "stretched piece");
+        ExpectDevice(
+            pieceDevice,
+            [](int x, int y, int& px, int& py) {
+                px = 2 + (x - 2) / 2, py = 1 + (y - 2) / 2;
+                return x >= 2 && x < 6 && y >= 2 && y < 6;
+            },
+            "stretched piece");
     }
     {
         CMemoryDevice device;
         f.dib.SetDrawMode(5);
         const RECT dest = {0, 0, 4, 3};
         EXPECT_FALSE(f.dib.Draw(device.Dc(), &dest, nullptr));
-        ExpectDevice(device, [](int, int, int&, int&) { return false; }, "unknown mode");
+        ExpectDevice(
+            device, [](int, int, int&, int&) { return false; }, "unknown mode");
     }
 }
 

@@ -146,7 +146,10 @@ TEST_F(EZGenericSkin, CreatesFontsFromStyleLetters)
         int size;
         LONG weight;
         bool italic, underline;
-    } cases[] = {{"BI", 12, 600, true, false}, {"bu", 14, 600, false, true}, {"", 9, 400, false, false}, {"iU", 11, 400, true, true}};
+    } cases[] = {{"BI", 12, 600, true, false},
+                 {"bu", 14, 600, false, true},
+                 {"", 9, 400, false, false},
+                 {"iU", 11, 400, true, true}};
     for (const auto& c : cases)
     {
         CEZGenericSkin skin;
@@ -167,10 +170,9 @@ TEST_F(EZGenericSkin, CreatesFontsFromStyleLetters)
 
 TEST_F(EZGenericSkin, LoadsEveryValueFromItsSection)
 {
-    IEZSkinIni* ini = Select(
-        "[Other]\nBmp = wrong.bmp\n"
-        "[TestSkin]\nBmp = pic.bmp\nDraw = stretch\nBackColor = 1, 2, 3\n"
-        "TextFont = Verdana , BI, 12 ; bold italic\nTextColor = 255, 0, 0\n");
+    IEZSkinIni* ini = Select("[Other]\nBmp = wrong.bmp\n"
+                             "[TestSkin]\nBmp = pic.bmp\nDraw = stretch\nBackColor = 1, 2, 3\n"
+                             "TextFont = Verdana , BI, 12 ; bold italic\nTextColor = 255, 0, 0\n");
     ASSERT_NE(ini, nullptr);
     // Made by the registry from its name, loaded from the skin once.
     GetSkinRegistry().RegisterComponent("CTestSkin");
@@ -220,8 +222,9 @@ TEST_F(EZGenericSkin, BitmapNamesStayInsideTheSkinFolder)
     const char* names[] = {"..\\outside.bmp", "../outside.bmp", "sub\\pic.bmp", "C:pic.bmp", "missing.bmp"};
     for (const char* name : names)
     {
-        IEZSkinIni* ini = Select(std::string("[TestSkin]\nBmp = ") + name +
-                                 "\nDraw = Normal\nBackColor = 1, 2, 3\nTextFont = Verdana, , 10\nTextColor = 0, 0, 0\n");
+        IEZSkinIni* ini =
+            Select(std::string("[TestSkin]\nBmp = ") + name +
+                   "\nDraw = Normal\nBackColor = 1, 2, 3\nTextFont = Verdana, , 10\nTextColor = 0, 0, 0\n");
         ASSERT_NE(ini, nullptr);
         g_defaults.clear();
         CTestSkin skin;

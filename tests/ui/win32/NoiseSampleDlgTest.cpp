@@ -1,8 +1,8 @@
+#include "ui/win32/NoiseSampleDlg.h"
 #include "core/ImagingLibrary.h"
 #include "core/PixelFormat.h"
 #include "platform/win32/Framework.h"
 #include "ui/EZSkinRegistry.h"
-#include "ui/win32/NoiseSampleDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,8 @@ bool DragStarted(CNoiseSampleDlg& picker)
         return true;
     const HWND hwnd = picker.GetSafeHwnd();
     MSG queued;
-    if (::IsWindowVisible(hwnd) && !::GetUpdateRect(hwnd, nullptr, FALSE)
-        && !PeekMessageW(&queued, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
+    if (::IsWindowVisible(hwnd) && !::GetUpdateRect(hwnd, nullptr, FALSE) &&
+        !PeekMessageW(&queued, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
         Post(picker, WM_LBUTTONDOWN, Centre(picker.GetSquare()));
     return false;
 }
@@ -90,8 +90,8 @@ CPickStep Release()
 
 std::string Show(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
-           + std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
 }
 
 bool Same(const RECT& a, const RECT& b)
@@ -200,8 +200,8 @@ TEST_F(NoiseSampleDlgTest, EscCaptureLossAndQuitCancelKeepingTheSample)
     {
         CNoiseSampleDlg picker;
         CRasterImage image;
-        const INT_PTR code = Pick(picker, image, 300, 200, keFormatGrey, sample,
-                                  {DragStarted, MoveTo(POINT{150, 90}), c.end});
+        const INT_PTR code =
+            Pick(picker, image, 300, 200, keFormatGrey, sample, {DragStarted, MoveTo(POINT{150, 90}), c.end});
         EXPECT_NE(IDOK, code) << c.what;
         EXPECT_NE(-99, code) << c.what;
         EXPECT_TRUE(Same(sample, picker.GetSampleRect())) << c.what << " " << Show(picker.GetSampleRect());
@@ -238,9 +238,9 @@ TEST_F(NoiseSampleDlgTest, PictureIsNeverEnlargedAndTheWindowFitsIt)
         bool whole;
     };
     const Case cases[] = {
-        {60, 40, keFormatBGR, false, true},         // smaller than the popup: its own size
-        {3000, 1000, keFormatBGR, true, false},     // landscape: by the width
-        {1000, 3000, keFormatGrey, false, false},   // portrait: by the height
+        {60, 40, keFormatBGR, false, true},            // smaller than the popup: its own size
+        {3000, 1000, keFormatBGR, true, false},        // landscape: by the width
+        {1000, 3000, keFormatGrey, false, false},      // portrait: by the height
         {2000, 2000, keFormatGrey_u16, false, false},  // 16-bit, square: by the height
         {1200, 900, keFormatBGRA_u16, true, false},
     };

@@ -1,3 +1,4 @@
+#include "ui/win32/PreviewDlg.h"
 #include "core/ImagingLibrary.h"
 #include "core/JResult.h"
 #include "core/PixelFormat.h"
@@ -8,7 +9,6 @@
 #include "platform/win32/Framework.h"
 #include "ui/EZSkinRegistry.h"
 #include "ui/ZoomMath.h"
-#include "ui/win32/PreviewDlg.h"
 
 #include "PreviewTestIds.h"
 
@@ -316,9 +316,18 @@ TEST_F(PreviewDlgTest, LayoutKeepsTheFirstSizeAndMovesControlsOnGrowth)
         const RECT panel = ChildRect(d, kPreviewPanelId);
         EXPECT_LE(panel.bottom, d.GetClientRect().bottom);
 
-        const int ids[] = {kPreviewViewId, kPreviewZoomTextId, kPreviewProgressId, kPreviewStatusTextId, IDOK,
-                           IDCANCEL, static_cast<int>(kPreviewHelpId), kPresetLabelId, kPresetComboId,
-                           kPresetSaveId, kPresetDeleteId, kPreviewPanelId};
+        const int ids[] = {kPreviewViewId,
+                           kPreviewZoomTextId,
+                           kPreviewProgressId,
+                           kPreviewStatusTextId,
+                           IDOK,
+                           IDCANCEL,
+                           static_cast<int>(kPreviewHelpId),
+                           kPresetLabelId,
+                           kPresetComboId,
+                           kPresetSaveId,
+                           kPresetDeleteId,
+                           kPreviewPanelId};
         RECT before[12];
         for (int i = 0; i < 12; ++i)
             before[i] = ChildRect(d, ids[i]);

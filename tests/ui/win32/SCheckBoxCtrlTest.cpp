@@ -93,7 +93,10 @@ protected:
         Pump();
         AfxSetResourceHandle(previous);
     }
-    void Mouse(UINT message, int x, int y = 5) { box.SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y)); }
+    void Mouse(UINT message, int x, int y = 5)
+    {
+        box.SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+    }
 
     HINSTANCE previous = nullptr;
     CCommandDialog dialog;
@@ -152,7 +155,6 @@ TEST_F(SCheckBoxCtrl, OnlyAPressThatBeganHereToggles)
         EXPECT_FALSE(box.IsPressed()) << c.name;
         EXPECT_EQ(CWnd::GetCapture(), nullptr) << c.name;
     }
-
 }
 
 TEST_F(SCheckBoxCtrl, SpaceTogglesAndDisabledIgnoresInput)
@@ -181,7 +183,9 @@ TEST_F(SCheckBoxCtrl, PiecesComposedAtTheLooksOpacity)
             const int w = box.GetClientRect().right;
             const CSCheckBoxCtrlSkin::CSet& set = skin.GetSet(CSCheckBoxCtrlSkin::keLookNormal);
             const uint32_t op = enabled ? 255u : static_cast<uint32_t>(0.4 * 255.0);
-            const auto fade = [op](uint32_t p) { return op >= 255 ? p : (p & 0xFFFFFFu) | (((op * (p >> 24)) >> 8) << 24); };
+            const auto fade = [op](uint32_t p) {
+                return op >= 255 ? p : (p & 0xFFFFFFu) | (((op * (p >> 24)) >> 8) << 24);
+            };
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
                 {

@@ -237,10 +237,10 @@ TEST_F(SCtrlBase, SizesFromPreferredAndTemplate)
         bool fixedWidth;
         int width, height;
     } cases[] = {
-        {{10, 5}, false, tw, th},            // widened and heightened to the template
+        {{10, 5}, false, tw, th},                     // widened and heightened to the template
         {{tw + 30, th + 9}, false, tw + 30, th + 9},  // larger stays larger
-        {{10, 5}, true, 10, th},             // fixed width keeps the preferred width
-        {{-1, -1}, false, tw, th},           // not positive: the template's
+        {{10, 5}, true, 10, th},                      // fixed width keeps the preferred width
+        {{-1, -1}, false, tw, th},                    // not positive: the template's
         {{-1, 0}, true, tw, th},
     };
     for (const auto& c : cases)

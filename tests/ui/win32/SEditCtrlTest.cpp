@@ -65,9 +65,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dialog.Create());
-        HWND templ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 100, 30,
-                                     60, 16, dialog.m_hWnd,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
+        HWND templ =
+            CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 100, 30, 60, 16,
+                            dialog.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
         ASSERT_NE(templ, nullptr);
         group.Create(&dialog, 0, nullptr, nullptr);
         group.SetValues(CSValueRecord{0, 100, 4, 3});
@@ -111,8 +111,8 @@ TEST_F(SEditCtrl, TypedTextIsCommittedAfterTheDelay)
         const char* shown;
         double value;
     } cases[] = {
-        {3, "=1.5", "2", 2},     // step 1: rounded to it
-        {3, "1.5", "15", 15},    // step 1: the separator is swallowed
+        {3, "=1.5", "2", 2},      // step 1: rounded to it
+        {3, "1.5", "15", 15},     // step 1: the separator is swallowed
         {2, "1.55", "1.6", 1.6},  // step 0.1
         {3, "=250", "100", 100},  // held inside the range
         {3, "-3", "0", 0},

@@ -113,7 +113,10 @@ protected:
         Pump();
         AfxSetResourceHandle(previous);
     }
-    void Press(UINT message, int x) { slider->SendMessage(message, message == WM_MOUSEMOVE ? MK_LBUTTON : 0, MAKELPARAM(x, 10)); }
+    void Press(UINT message, int x)
+    {
+        slider->SendMessage(message, message == WM_MOUSEMOVE ? MK_LBUTTON : 0, MAKELPARAM(x, 10));
+    }
 
     HINSTANCE previous = nullptr;
     CTestDialog dialog;
@@ -149,10 +152,12 @@ TEST_F(SSliderCtrl, KeysAndWheelFollowTheTable)
         WPARAM key;
         double start, expected;
     } cases[] = {
+        // clang-format off
         {WM_KEYDOWN, VK_NEXT, 250, 350},  {WM_KEYDOWN, VK_PRIOR, 250, 150}, {WM_KEYDOWN, VK_NEXT, 450, 500},
         {WM_KEYDOWN, VK_PRIOR, 30, 0},    {WM_KEYDOWN, VK_END, 250, 500},   {WM_KEYDOWN, VK_HOME, 250, 0},
         {WM_KEYDOWN, VK_RIGHT, 250, 251}, {WM_KEYDOWN, VK_DOWN, 250, 251},  {WM_KEYDOWN, VK_LEFT, 250, 249},
         {WM_KEYDOWN, VK_UP, 250, 249},    {WM_KEYDOWN, VK_UP, 0, 0},
+        // clang-format on
         {WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 250, 251},
         {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 250, 249},
         {WM_MOUSEWHEEL, 0, 250, 249},
@@ -290,7 +295,8 @@ TEST_F(SSliderCtrl, ComposedAtFullOrReducedOpacity)
     const int w = slider->GetClientRect().right;
     for (int y = 2; y < 18; ++y)
         for (int x = 2; x < w - 2; ++x)
-            ASSERT_EQ(focused[static_cast<size_t>(y * w + x)], expected[static_cast<size_t>(y * w + x)]) << x << "," << y;
+            ASSERT_EQ(focused[static_cast<size_t>(y * w + x)], expected[static_cast<size_t>(y * w + x)])
+                << x << "," << y;
 }
 
 TEST_F(SSliderCtrl, GraphTakesTheKindAndDrawsItsCurve)

@@ -15,11 +15,11 @@
 #include "platform/win32/Framework.h"
 #include "support/RandomBytes.h"
 #include "ui/EZSkinRegistry.h"
+#include "ui/win32/NoiseSampleDlg.h"
 #include "ui/win32/SEditCtrl.h"
 #include "ui/win32/SSliderCtrl.h"
 #include "ui/win32/SharpenDlg.h"
 #include "ui/win32/SharpenPanelDlg.h"
-#include "ui/win32/NoiseSampleDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +248,8 @@ protected:
             ASSERT_EQ(0, image.LockRow(&row, y).GetCode());
             const std::vector<uint8_t> noise = test_support::RandomBytes(rng, static_cast<size_t>(bytes));
             for (int i = 0; i < bytes; ++i)
-                row[i] = loud ? noise[static_cast<size_t>(i)] : static_cast<uint8_t>(64 + noise[static_cast<size_t>(i)] / 2);
+                row[i] =
+                    loud ? noise[static_cast<size_t>(i)] : static_cast<uint8_t>(64 + noise[static_cast<size_t>(i)] / 2);
             image.UnlockRow(y);
         }
         // As the host exchange leaves it: the unfiltered image shares the pixels.
@@ -279,10 +280,7 @@ protected:
     }
 
     // What a display's first paint does: the view names its visible part.
-    void PaintView(CTestSharpenDlg& d)
-    {
-        PrintClient(*d.View());
-    }
+    void PaintView(CTestSharpenDlg& d) { PrintClient(*d.View()); }
 
     // The first run (200 ms after opening), or the last one started, is
     // over and its done or failed message handled, and neither timer can
@@ -293,9 +291,9 @@ protected:
         return PumpUntil([&] {
             MSG msg;
             auto* dialog = static_cast<CTestSharpenDlg*>(m_panel->GetOwner());
-            return m_command.GetRunSerial() >= 1 && !m_command.IsBusy() && !m_command.IsRunning()
-                   && m_panel->GetTimer() == 0 && dialog->View()->GetViewTimer() == 0
-                   && !PeekMessageW(&msg, dialog->GetSafeHwnd(), WM_FILTERDONE, WM_FILTERFAILED, PM_NOREMOVE);
+            return m_command.GetRunSerial() >= 1 && !m_command.IsBusy() && !m_command.IsRunning() &&
+                   m_panel->GetTimer() == 0 && dialog->View()->GetViewTimer() == 0 &&
+                   !PeekMessageW(&msg, dialog->GetSafeHwnd(), WM_FILTERDONE, WM_FILTERFAILED, PM_NOREMOVE);
         });
     }
 

@@ -316,7 +316,10 @@ TEST_F(SharpenDlgTest, TemplatesHoldTheirControlsInPlace)
     };
     const DWORD popup = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     const Table tables[] = {
-        {kSharpenDlgId, 449, 257, popup,
+        {kSharpenDlgId,
+         449,
+         257,
+         popup,
          {
              {1, "BUTTON", "OK", 391, 7, 56, 11, BS_DEFPUSHBUTTON, 0},
              {2, "BUTTON", "Cancel", 391, 19, 56, 11, 0, 0},
@@ -333,7 +336,10 @@ TEST_F(SharpenDlgTest, TemplatesHoldTheirControlsInPlace)
              {1006, "COMBOBOX", "", 324, 65, 81, 84, CBS_DROPDOWNLIST, 0},
              {1019, "Static", "", 324, 7, 57, 49, SS_NOTIFY, 0},
          }},
-        {kSharpenPanelId, 150, 267, WS_CHILD,
+        {kSharpenPanelId,
+         150,
+         267,
+         WS_CHILD,
          {
              {-1, "STATIC", "&Radius:", 13, 10, 25, 8, 0, 0},
              {3022, "EDIT", "", 105, 10, 29, 14, 0, 0},

@@ -205,7 +205,8 @@ TEST_F(SharpenPanelTest, RadiusIsNeverBelowOneFromTheRegistryAPresetOrTyping)
                                                           static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Zero")));
         ASSERT_GT(index, 0);
         combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index));
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(kPresetComboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(kPresetComboId, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
         EXPECT_EQ(30, m_command.Int(keSharpenEdgeSharpness));
         EXPECT_TRUE(m_command.GetComputedRect().IsEmpty());
         EXPECT_EQ(1, m_command.Int(keSharpenRadius));
@@ -226,8 +227,8 @@ TEST_F(SharpenPanelTest, ANewNoiseSampleRunsOnlyWhenItsDeviationDiffers)
         // press arriving during the drag would end it.
         const HWND hwnd = picker->GetSafeHwnd();
         MSG queued;
-        if (::IsWindowVisible(hwnd) && !::GetUpdateRect(hwnd, nullptr, FALSE)
-            && !PeekMessageW(&queued, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
+        if (::IsWindowVisible(hwnd) && !::GetUpdateRect(hwnd, nullptr, FALSE) &&
+            !PeekMessageW(&queued, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
         {
             const POINT p = Centre(picker->GetSquare());
             picker->PostMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
@@ -314,10 +315,25 @@ TEST_F(SharpenPanelTest, ToolTipsAreTheStringsOfTheControlIds)
 {
     Run([&](CTestSharpenDlg&) {
         EXPECT_EQ("Line amplitude\nLine amplitude", m_panel->GetTooltipText(kContrastSliderId));
-        for (int id : {kApplyButtonId, kRadiusEditId, kRadiusSliderId, kEdgeEditId, kEdgeGraphId, kEdgeSliderId,
-                       kContrastEditId, kContrastGraphId, kPreventNoiseId, kNoiseThumbId, kNoiseFactorEditId,
-                       kNoiseFactorSliderId, kNoiseSampleButtonId, kRemoveJpegId, kPresetComboId, kPresetSaveId,
-                       kPresetDeleteId, static_cast<int>(kPreviewHelpId), static_cast<int>(kToolZoom),
+        for (int id : {kApplyButtonId,
+                       kRadiusEditId,
+                       kRadiusSliderId,
+                       kEdgeEditId,
+                       kEdgeGraphId,
+                       kEdgeSliderId,
+                       kContrastEditId,
+                       kContrastGraphId,
+                       kPreventNoiseId,
+                       kNoiseThumbId,
+                       kNoiseFactorEditId,
+                       kNoiseFactorSliderId,
+                       kNoiseSampleButtonId,
+                       kRemoveJpegId,
+                       kPresetComboId,
+                       kPresetSaveId,
+                       kPresetDeleteId,
+                       static_cast<int>(kPreviewHelpId),
+                       static_cast<int>(kToolZoom),
                        static_cast<int>(kToolPan)})
             EXPECT_FALSE(m_panel->GetTooltipText(id).empty()) << id;
     });

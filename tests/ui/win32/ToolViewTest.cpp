@@ -1,10 +1,10 @@
+#include "ui/win32/ToolView.h"
 #include "core/ImagingLibrary.h"
 #include "core/PixelFormat.h"
 #include "host/GenericCommand.h"
 #include "host/HostImageAdapter.h"
 #include "platform/win32/Framework.h"
 #include "ui/EZSkinRegistry.h"
-#include "ui/win32/ToolView.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +128,8 @@ protected:
         auto* view = new TView;
         view->SetAdapter(&m_adapter);
         view->SetZoomListener(&m_listener);
-        EXPECT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight},
-                                 &m_frame, 3002));
+        EXPECT_TRUE(
+            view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight}, &m_frame, 3002));
         view->OnInitialUpdate();
         return view;
     }

@@ -21,8 +21,8 @@ struct CFind
 BOOL CALLBACK TakeDialog(HWND hwnd, LPARAM param)
 {
     wchar_t name[16] = {};
-    if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && GetClassNameW(hwnd, name, 16) > 0
-        && std::wcscmp(name, L"#32770") == 0)
+    if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && GetClassNameW(hwnd, name, 16) > 0 &&
+        std::wcscmp(name, L"#32770") == 0)
     {
         *reinterpret_cast<HWND*>(param) = hwnd;
         return FALSE;
@@ -128,8 +128,7 @@ bool CDialogDriver::RunStep(HWND dialog, const CDialogStep& step)
     {
         const int id = step.kind == EDialogStep::Ok ? IDOK : IDCANCEL;
         return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                            reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)))
-               != 0;
+                            reinterpret_cast<LPARAM>(GetDlgItem(dialog, id))) != 0;
     }
     case EDialogStep::Close:
         // The dialog may be gone, and the host's call over, by the time a
@@ -137,17 +136,15 @@ bool CDialogDriver::RunStep(HWND dialog, const CDialogStep& step)
         do
         {
             if (!PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)))
-                && IsWindow(dialog))
+                              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL))) &&
+                IsWindow(dialog))
                 return false;
             for (DWORD waited = 0; waited < kCloseRetryMs && !m_stop && FindDialog(m_hostThread) == dialog;
                  waited += kPollMs)
                 Sleep(kPollMs);
         } while (!m_stop && FindDialog(m_hostThread) == dialog);
         return true;
-    case EDialogStep::Wait:
-        Sleep(static_cast<DWORD>(step.value));
-        return true;
+    case EDialogStep::Wait: Sleep(static_cast<DWORD>(step.value)); return true;
     case EDialogStep::Shot:
     {
         CHostImage image;
@@ -157,8 +154,7 @@ bool CDialogDriver::RunStep(HWND dialog, const CDialogStep& step)
         m_error = "cannot save " + step.file + (error.empty() ? "" : ": " + error);
         return false;
     }
-    default:
-        break;
+    default: break;
     }
     const int id = step.kind == EDialogStep::Preset ? kPresetsComboId : step.id;
     HWND control = FindControl(dialog, id);
@@ -172,18 +168,16 @@ bool CDialogDriver::RunStep(HWND dialog, const CDialogStep& step)
     case EDialogStep::Key:
         for (int i = 0; i < step.count; ++i)
         {
-            if (!Send(control, WM_KEYDOWN, static_cast<WPARAM>(step.value), 1)
-                || !Send(control, WM_KEYUP, static_cast<WPARAM>(step.value), static_cast<LPARAM>(0xC0000001u)))
+            if (!Send(control, WM_KEYDOWN, static_cast<WPARAM>(step.value), 1) ||
+                !Send(control, WM_KEYUP, static_cast<WPARAM>(step.value), static_cast<LPARAM>(0xC0000001u)))
                 return false;
         }
         return true;
-    case EDialogStep::Click:
-        return Send(control, BM_CLICK, 0, 0);
+    case EDialogStep::Click: return Send(control, BM_CLICK, 0, 0);
     case EDialogStep::Preset:
-        return Send(control, CB_SETCURSEL, static_cast<WPARAM>(step.id), 0)
-               && Send(GetParent(control), WM_COMMAND, MAKEWPARAM(kPresetsComboId, CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(control));
-    default:
-        return false;
+        return Send(control, CB_SETCURSEL, static_cast<WPARAM>(step.id), 0) &&
+               Send(GetParent(control), WM_COMMAND, MAKEWPARAM(kPresetsComboId, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(control));
+    default: return false;
     }
 }

@@ -74,9 +74,9 @@ BOOL CALLBACK OnResourceName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR context)
 std::string SystemErrorText(DWORD code)
 {
     char* text = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string result = "error " + std::to_string(code);
     if (length > 0 && text)
     {
@@ -127,8 +127,7 @@ bool CPluginModule::Load(const std::string& path, std::string& error)
         Unload();
         return false;
     }
-    m_entry = reinterpret_cast<PluginEntryProc>(
-        reinterpret_cast<void*>(GetProcAddress(m_module, m_entryName.c_str())));
+    m_entry = reinterpret_cast<PluginEntryProc>(reinterpret_cast<void*>(GetProcAddress(m_module, m_entryName.c_str())));
     if (!m_entry)
     {
         error = path + " exports no '" + m_entryName + "', the entry its PiPL names";

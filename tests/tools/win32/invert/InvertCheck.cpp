@@ -86,8 +86,7 @@ int MakeMask(const std::string& path, int width, int height)
     return WritePngFile(path, image, error) ? 0 : Fail(error);
 }
 
-int Check(const std::string& inPath, const std::string& outPath, const std::string& maskPath, int planes,
-          bool invert)
+int Check(const std::string& inPath, const std::string& outPath, const std::string& maskPath, int planes, bool invert)
 {
     CHostImage in, out;
     std::string error;

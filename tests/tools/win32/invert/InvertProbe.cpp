@@ -1,8 +1,8 @@
 // invertprobe MODULE: loads the inverting module and calls its entry with
 // records that no well-behaved host would send. Every one must be answered
 // (-128 where the record cannot be worked on) without a crash.
-#include "host/PluginInterface.h"
 #include "host/FakeHostRecord.h"
+#include "host/PluginInterface.h"
 
 #include <windows.h>
 
@@ -25,8 +25,8 @@ protected:
     {
         g_module = LoadLibraryA(g_modulePath.c_str());
         if (g_module)
-            g_entry = reinterpret_cast<PluginEntryProc>(
-                reinterpret_cast<void*>(GetProcAddress(g_module, "ENTRYPOINT")));
+            g_entry =
+                reinterpret_cast<PluginEntryProc>(reinterpret_cast<void*>(GetProcAddress(g_module, "ENTRYPOINT")));
     }
     static void TearDownTestSuite()
     {
@@ -91,7 +91,10 @@ TEST_F(InvertProbe, MalformedContinueRecordsAreRefused)
         {"inRect past the image", [](CFakeHostRecord& h) { h.record.inRect.right = 30000; }},
         {"inRect above the image", [](CFakeHostRecord& h) { h.record.inRect.top = -20; }},
         {"outRect past the image", [](CFakeHostRecord& h) { h.record.outRect.bottom = 500; }},
-        {"inverted rect", [](CFakeHostRecord& h) { h.record.inRect = Rect{4, 6, 0, 0}; }},
+        {"inverted rect",
+         [](CFakeHostRecord& h) {
+             h.record.inRect = Rect{4, 6, 0, 0};
+         }},
         {"more planes than the rows hold", [](CFakeHostRecord& h) { h.record.planes = 200; }},
         {"mask rows too short",
          [](CFakeHostRecord& h) {
