@@ -1,4 +1,5 @@
 #include "ui/win32/NoiseSampleDlg.h"
+#include "ModuleResources.h"
 #include "core/ImagingLibrary.h"
 #include "core/PixelFormat.h"
 #include "platform/win32/Framework.h"
@@ -105,20 +106,10 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(0, InitImagingLibrary());
-        m_module = LoadLibraryExA(CLARIVEX_MODULE_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_module) << CLARIVEX_MODULE_FILE;
-        m_previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_module);
+        ASSERT_TRUE(m_resources.Load(CLARIVEX_MODULE_FILE)) << CLARIVEX_MODULE_FILE;
         SetCursorPos(400, 300);
     }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(m_previousResources);
-        // Skin components point into the module's pictures: none outlives it.
-        GetSkinRegistry().ReleaseComponents();
-        if (m_module)
-            FreeLibrary(m_module);
-    }
+    void TearDown() override { m_resources.Release(); }
 
     // Runs one pick over a width x height image of the format with the steps.
     INT_PTR Pick(CNoiseSampleDlg& picker, CRasterImage& image, int width, int height, int format, RECT sample,
@@ -138,8 +129,7 @@ protected:
         return code;
     }
 
-    HMODULE m_module = nullptr;
-    HINSTANCE m_previousResources = nullptr;
+    CModuleResources m_resources;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/EZSkinRegistry.h"
 #include "ui/ZoomMath.h"
 
+#include "ModuleResources.h"
 #include "PreviewTestIds.h"
 
 #include <gtest/gtest.h>
@@ -182,10 +183,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(0, InitImagingLibrary());
-        m_module = LoadLibraryExA(CLARIVEX_MODULE_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_module) << CLARIVEX_MODULE_FILE;
-        m_previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_module);
+        ASSERT_TRUE(m_resources.Load(CLARIVEX_MODULE_FILE)) << CLARIVEX_MODULE_FILE;
         ASSERT_EQ(0, m_adapter.GetSourceImage()->Create(300, 200, keFormatBGR).GetCode());
         m_panel.SetResources(GetModuleHandleW(nullptr));
         char temp[MAX_PATH];
@@ -205,11 +203,7 @@ protected:
         RemoveDirectoryA(m_folder.c_str());
         GetCurrentPreset().SetName("");
         GetCurrentPreset().SetPath("");
-        AfxSetResourceHandle(m_previousResources);
-        // Skin components point into the module's pictures: none outlives it.
-        GetSkinRegistry().ReleaseComponents();
-        if (m_module)
-            FreeLibrary(m_module);
+        m_resources.Release();
     }
 
     void Prepare(CTestPreviewDlg& dialog)
@@ -238,8 +232,7 @@ protected:
         out << "Test\n\tRadius : " << radius << "\n";
     }
 
-    HMODULE m_module = nullptr;
-    HINSTANCE m_previousResources = nullptr;
+    CModuleResources m_resources;
     CHostImageAdapter m_adapter;
     CHoldingCommand m_command;
     CTestPanel m_panel;

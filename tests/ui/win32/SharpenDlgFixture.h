@@ -2,6 +2,7 @@
 // hold, and the helpers that drive it by messages and read its pixels.
 #pragma once
 
+#include "ModuleResources.h"
 #include "core/ColorRef.h"
 #include "core/ImagingLibrary.h"
 #include "core/JResult.h"
@@ -204,10 +205,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(0, InitImagingLibrary());
-        m_module = LoadLibraryExA(CLARIVEX_MODULE_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_module) << CLARIVEX_MODULE_FILE;
-        m_previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_module);
+        ASSERT_TRUE(m_resources.Load(CLARIVEX_MODULE_FILE)) << CLARIVEX_MODULE_FILE;
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         m_folder = std::string(temp) + "clx-sharpen-dlg-test\\";
@@ -227,11 +225,7 @@ protected:
         RemoveDirectoryA(m_folder.c_str());
         GetCurrentPreset().SetName("");
         GetCurrentPreset().SetPath("");
-        AfxSetResourceHandle(m_previousResources);
-        // Skin components point into the module's pictures: none outlives it.
-        GetSkinRegistry().ReleaseComponents();
-        if (m_module)
-            FreeLibrary(m_module);
+        m_resources.Release();
     }
 
     // Seeded noise, so that sharpening and the noise measure have work.
@@ -359,8 +353,7 @@ protected:
         return true;
     }
 
-    HMODULE m_module = nullptr;
-    HINSTANCE m_previousResources = nullptr;
+    CModuleResources m_resources;
     CHostImageAdapter m_adapter;
     CHoldingSharpenCommand m_command;
     CSharpenPanelDlg* m_panel = nullptr;

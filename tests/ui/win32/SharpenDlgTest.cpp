@@ -368,7 +368,7 @@ TEST_F(SharpenDlgTest, TemplatesHoldTheirControlsInPlace)
     };
     for (const Table& table : tables)
     {
-        const CTemplate t = ReadTemplate(m_module, table.id);
+        const CTemplate t = ReadTemplate(m_resources.Get(), table.id);
         EXPECT_EQ(table.cx, t.cx) << table.id;
         EXPECT_EQ(table.cy, t.cy) << table.id;
         EXPECT_EQ(table.style, t.style & table.style) << table.id;

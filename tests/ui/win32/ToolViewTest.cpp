@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "ModuleResources.h"
 #include "support/win32/DibSectionDc.h"
 
 #if defined(CLARIVEX_MODULE_FILE)
@@ -101,10 +102,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(0, InitImagingLibrary());
-        m_module = LoadLibraryExA(CLARIVEX_MODULE_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_module) << CLARIVEX_MODULE_FILE;
-        m_previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_module);
+        ASSERT_TRUE(m_resources.Load(CLARIVEX_MODULE_FILE)) << CLARIVEX_MODULE_FILE;
         ASSERT_TRUE(m_frame.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 40, 400, 300, nullptr, nullptr));
         ASSERT_TRUE(m_panel.CreateEx(0, nullptr, "panel", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
         m_owner.m_panel = &m_panel;
@@ -114,11 +112,7 @@ protected:
     {
         m_frame.DestroyWindow();
         m_panel.DestroyWindow();
-        AfxSetResourceHandle(m_previousResources);
-        // Skin components point into the module's pictures: none outlives it.
-        GetSkinRegistry().ReleaseComponents();
-        if (m_module)
-            FreeLibrary(m_module);
+        m_resources.Release();
     }
 
     // A view of kClientWidth x kClientHeight client pixels (no bars).
@@ -134,8 +128,7 @@ protected:
         return view;
     }
 
-    HMODULE m_module = nullptr;
-    HINSTANCE m_previousResources = nullptr;
+    CModuleResources m_resources;
     CWnd m_frame;
     CProbeWnd m_panel;
     CFakeOwner m_owner;
