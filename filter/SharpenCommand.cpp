@@ -178,7 +178,7 @@ CSharpenCommand::~CSharpenCommand()
         GetParameters().SaveToRegistry();
 }
 
-void CSharpenCommand::DefineParameters()
+void DefineSharpenParameters(CParameterSet& set)
 {
     struct CIntegerRow
     {
@@ -192,7 +192,6 @@ void CSharpenCommand::DefineParameters()
         {keSharpenEdgeSharpness, 0, 100, 30},
         {keSharpenLineContrast, 0, 500, 100},
     };
-    CParameterSet& set = GetParameters();
     for (const CIntegerRow& row : kIntegers)
     {
         auto parameter =
@@ -216,6 +215,11 @@ void CSharpenCommand::DefineParameters()
     auto removeJpeg = std::make_unique<CBooleanParameter>(kSharpenParameterNames[keSharpenRemoveJpeg], false);
     removeJpeg->SetBool(false);
     set.Add(keSharpenRemoveJpeg, kSharpenParameterNames[keSharpenRemoveJpeg], std::move(removeJpeg));
+}
+
+void CSharpenCommand::DefineParameters()
+{
+    DefineSharpenParameters(GetParameters());
 }
 
 CSharpenSettings CSharpenCommand::GetSettings() const

@@ -53,6 +53,9 @@ constexpr int kSharpenGridLevels = 30;
 CSharpenSettings MakeSharpenSettings(int32_t radius, int32_t edgeSharpness, int32_t lineContrast, float noiseLevel,
                                      int32_t noiseFactor, int32_t preventNoise);
 
+// Adds the filter's seven parameters, with their limits and defaults, to a set.
+void DefineSharpenParameters(CParameterSet& set);
+
 class CSharpenCommand : public CGenericCommand
 {
 public:
@@ -64,7 +67,7 @@ public:
     ~CSharpenCommand() override;
 
     void DefineParameters() override;
-    // 0, or the failing step's status (pre-pass 100 or 110, engine 100 when
+    // 0, or the failing step's status (pre-pass 100, 102 or 110, engine 100 when
     // cancelled, 101 for images it cannot serve); on failure the result
     // equals the source and the save flag is cleared. Library errors on the
     // way (images that cannot be made) are thrown as CJException.

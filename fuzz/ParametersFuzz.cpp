@@ -1,6 +1,7 @@
 // Parameter text (preset lines) and the registry bytes of a parameter set.
 // Whatever is read, getters stay inside the limits, floats stay finite, and
 // a set saved and loaded again reads back the same values.
+#include "fuzz/FuzzParameters.h"
 #include "fuzz/FuzzSupport.h"
 
 #include "host/ParameterSet.h"
@@ -17,28 +18,6 @@ namespace
 {
 
 constexpr char kSetName[] = "ParametersFuzz";
-
-void CheckValues(const CParameterSet& set)
-{
-    for (int32_t id = 0; id < 4; ++id)
-    {
-        const CGenericParameter* parameter = set.FindById(id);
-        if (const auto* integer = dynamic_cast<const CIntegerParameter*>(parameter))
-        {
-            int32_t value = 0;
-            integer->GetInt(value);
-            if (value < integer->GetMinimum() || value > integer->GetMaximum())
-                std::abort();
-        }
-        if (const auto* real = dynamic_cast<const CFloatParameter*>(parameter))
-        {
-            float value = 0.0f;
-            real->GetFloat(value);
-            if (!std::isfinite(real->GetValue()) || value < real->GetMinimum() || value > real->GetMaximum())
-                std::abort();
-        }
-    }
-}
 
 void MakeSet(CParameterSet& set)
 {
@@ -96,7 +75,7 @@ void FuzzRegistry(FuzzedDataProvider& in)
     CParameterSet set;
     MakeSet(set);
     set.LoadFromRegistry();
-    CheckValues(set);
+    AbortUnlessWithinLimits(set, 4);
     if (set.SaveToRegistry() != 0)
         std::abort();
     CParameterSet again;
